@@ -1,5 +1,6 @@
 #include "app/workers.h"
 
+#include <atomic>
 #include <utility>
 
 #include "platform/kernel/handles.h"
@@ -8,9 +9,14 @@ namespace app {
 
 namespace {
 
+std::atomic<int> runningWorkers{0};
+
+// Counts the worker from its start until its job has returned.
 win::DWORD RunJob(void* parameter) {
     std::unique_ptr<std::function<void()>> job(static_cast<std::function<void()>*>(parameter));
     (*job)();
+    job.reset();
+    --runningWorkers;
     return 0;
 }
 
@@ -45,16 +51,22 @@ WorkerThread& WorkerThread::operator=(WorkerThread&& other) noexcept {
 }
 
 WorkerThread StartWorker(win::LPTHREAD_START_ROUTINE routine, void* argument) {
-    return WorkerThread(win::CreateThread(nullptr, 0, routine, argument, 0, nullptr));
+    return StartWorker([routine, argument] { routine(argument); });
 }
 
 WorkerThread StartWorker(std::function<void()> job) {
     auto* owned = new std::function<void()>(std::move(job));
-    WorkerThread thread = StartWorker(RunJob, owned);
+    ++runningWorkers;
+    WorkerThread thread(win::CreateThread(nullptr, 0, &RunJob, owned, 0, nullptr));
     if (!thread) {
+        --runningWorkers;
         delete owned;
     }
     return thread;
+}
+
+int RunningWorkers() {
+    return runningWorkers.load();
 }
 
 }  // namespace app

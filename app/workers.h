@@ -19,6 +19,20 @@ using Lock = std::unique_ptr<win::CRITICAL_SECTION, LockDeleter>;
 // Creates and initialises one critical section.
 Lock CreateLock();
 
+// Holds a lock from construction to the end of its scope.
+class LockHold {
+  public:
+    explicit LockHold(const Lock& lock) : section_(lock.get()) {
+        win::EnterCriticalSection(section_);
+    }
+    ~LockHold() { win::LeaveCriticalSection(section_); }
+    LockHold(const LockHold&) = delete;
+    LockHold& operator=(const LockHold&) = delete;
+
+  private:
+    win::CRITICAL_SECTION* section_;
+};
+
 // The handle of a started worker; closing it (when the object goes) leaves
 // the thread running.
 class WorkerThread {
@@ -44,5 +58,8 @@ class WorkerThread {
 WorkerThread StartWorker(win::LPTHREAD_START_ROUTINE routine, void* argument = nullptr);
 // The same for a job that carries its own state.
 WorkerThread StartWorker(std::function<void()> job);
+
+// Workers started here whose job has not returned yet.
+int RunningWorkers();
 
 }  // namespace app

@@ -17,4 +17,9 @@ struct Picture {
 // None when the bytes are neither a PNG nor a JPEG picture we can read.
 std::optional<Picture> DecodePicture(const std::string& bytes);
 
+// The picture resampled to width x height (each target pixel the average of
+// the source pixels it covers, so small icons stay crisp and smooth). A size
+// below 1 gives an empty picture.
+Picture ScalePicture(const Picture& picture, int width, int height);
+
 }  // namespace ui

@@ -1,0 +1,69 @@
+#include "app/entry/program.h"
+
+#include <thread>
+
+#include "browser/main_window.h"
+#include "platform/kernel/message_queue.h"
+#include "platform/kernel/process.h"
+#include "platform/ui/form.h"
+
+namespace app {
+
+namespace {
+
+// How long the program object waits for its workers to end when it goes.
+constexpr int kWorkerEndCapMilliseconds = 10000;
+
+void WaitForWorkers() {
+    // Workers may still call into the windows' controls, whose calls then
+    // run on the worker itself once the windows are gone.
+    for (int waited = 0; RunningWorkers() > 0 && waited < kWorkerEndCapMilliseconds; waited += 5) {
+        ui::DoEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+}  // namespace
+
+Program::Program(Configuration configuration) : state_(std::move(configuration)) {
+    ender_ = [](int exitCode) { win::ExitProcess(win::UINT(exitCode)); };
+}
+
+Program::~Program() {
+    WaitForWorkers();
+    mainWindow_.reset();
+}
+
+void Program::SetEnder(std::function<void(int)> ender) {
+    ender_ = std::move(ender);
+}
+
+void Program::Start() {
+    browser::MainWindowHooks hooks;
+    hooks.EndProgram = [this](int exitCode) { End(exitCode); };
+    mainWindow_ = std::make_unique<browser::MainWindow>(state_, std::move(hooks));
+    mainWindow_->Load();
+}
+
+int Program::Run() {
+    win::MSG message{};
+    while (win::GetMessageA(&message, nullptr, 0, 0) > 0) {
+        win::TranslateMessage(&message);
+        win::DispatchMessageA(&message);
+    }
+    return int(message.wParam);
+}
+
+void Program::End(int exitCode) {
+    if (ender_) {
+        ender_(exitCode);
+    }
+}
+
+int RunProgram() {
+    Program program;
+    program.Start();
+    return program.Run();
+}
+
+}  // namespace app

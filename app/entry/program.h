@@ -1,0 +1,51 @@
+#pragma once
+// The program object: it owns everything one run of the program shares
+// (the state of the windows and workers, the main window) and runs the
+// program's entry: the main window created, then the message loop.
+//
+// Destroying the object releases all of it, after the workers it started
+// have ended, so each run (and each test) starts fresh.
+#include <functional>
+#include <memory>
+
+#include "app/configuration.h"
+#include "app/program_state.h"
+
+namespace browser {
+class MainWindow;
+}
+
+namespace app {
+
+class Program {
+  public:
+    explicit Program(Configuration configuration = DefaultConfiguration());
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Replaces how the program ends once its main window is gone (the
+    // process ends at once by default). Tests end the message loop instead.
+    void SetEnder(std::function<void(int exitCode)> ender);
+
+    // Creates the main window (its creation runs the start-up steps) and
+    // shows it.
+    void Start();
+    // Runs the message loop until the program ends; the exit code.
+    int Run();
+
+    ProgramState& State() { return state_; }
+    browser::MainWindow& MainWindow() { return *mainWindow_; }
+
+  private:
+    void End(int exitCode);
+
+    ProgramState state_;
+    std::function<void(int)> ender_;
+    std::unique_ptr<browser::MainWindow> mainWindow_;
+};
+
+// The program's entry: no arguments are read; returns the exit code.
+int RunProgram();
+
+}  // namespace app
