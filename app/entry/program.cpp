@@ -27,6 +27,9 @@ void WaitForWorkers() {
 
 Program::Program(Configuration configuration) : state_(std::move(configuration)) {
     ender_ = [](int exitCode) { win::ExitProcess(win::UINT(exitCode)); };
+    browser::MainWindowHooks hooks;
+    hooks.EndProgram = [this](int exitCode) { End(exitCode); };
+    mainWindow_ = std::make_unique<browser::MainWindow>(state_, std::move(hooks));
 }
 
 Program::~Program() {
@@ -39,9 +42,6 @@ void Program::SetEnder(std::function<void(int)> ender) {
 }
 
 void Program::Start() {
-    browser::MainWindowHooks hooks;
-    hooks.EndProgram = [this](int exitCode) { End(exitCode); };
-    mainWindow_ = std::make_unique<browser::MainWindow>(state_, std::move(hooks));
     mainWindow_->Load();
 }
 

@@ -103,6 +103,12 @@ void Control::CreateWindowIn(HWND parent) {
     CreateWindowExA(ExStyle(), ClassName(), text_.c_str(), style, place_.left + offset.x,
                     place_.top + offset.y, place_.right - place_.left, place_.bottom - place_.top,
                     parent, nullptr, nullptr, this);
+    // A form's later controls lie above its earlier ones, the way the form
+    // was laid out (a new child window would otherwise go below its siblings).
+    if (hwnd_ && (style & WS_CHILD)) {
+        SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+    }
 }
 
 void Control::Invalidate() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/workers.h"
+#include "platform/display/display.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/folders.h"
 #include "platform/ui/browser.h"
@@ -61,13 +62,13 @@ bool ProgramSession::Settle() {
                               kBootCapMilliseconds);
 }
 
-std::string ProgramSession::Screenshot(const std::string& name) {
+std::string ProgramSession::Screenshot(const std::string& name, win::HWND window) {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "verdel-screenshots";
     std::filesystem::create_directories(folder);
     std::filesystem::path path =
         folder / (std::string(test->test_suite_name()) + "." + test->name() + "." + name + ".png");
-    ui_.SaveScreenshot(path.string());
+    display::WritePng(ui_.Display().CaptureWindow(window ? window : Main().Hwnd()), path.string());
     return path.string();
 }
 

@@ -38,9 +38,10 @@ class ProgramSession {
     // The exit code the program ended with, once it has.
     std::optional<int> ExitCode() const { return exitCode_; }
 
-    // Saves the screen as a PNG into the test output folder (kept for
-    // looking at) and returns its path.
-    std::string Screenshot(const std::string& name);
+    // Saves a window (the main window unless told) as a PNG into the
+    // folder "verdel-screenshots" of the temporary folder, kept for looking
+    // at, and returns its path.
+    std::string Screenshot(const std::string& name, win::HWND window = nullptr);
 
   private:
     TempFolder home_;

@@ -4,6 +4,7 @@
 
 #include "app/catalog.h"
 #include "app/local_files.h"
+#include "platform/display/display.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/profile.h"
 #include "platform/window/window.h"
@@ -127,6 +128,39 @@ TEST(StartUpTest, ClosingTheMainWindowRemovesThePlayAndBufferFilesAndEnds) {
     EXPECT_FALSE(files::Exists(session.Temporary("Verdel_缓冲.swf")));
     EXPECT_TRUE(files::Exists(session.Documents("Verdel_最新集数.txt")));
     EXPECT_FALSE(session.Main().Exists());
+}
+
+}  // namespace
+
+namespace {
+
+// Both pages drawn headless, written for looking at; the list's first rows
+// leave dark text pixels in the list area.
+TEST(MainWindowLookTest, BothPagesDrawTheirControls) {
+    ProgramSession session;
+    ASSERT_TRUE(session.Boot());
+    browser::MainWindow& main = session.Main();
+    harness::PumpUntilIdle();
+    display::Image shot = session.Ui().Display().CaptureWindow(main.Hwnd());
+    win::RECT frame{}, list{};
+    win::GetWindowRect(main.Hwnd(), &frame);
+    win::GetWindowRect(main.超级列表框1.Hwnd(), &list);
+    int dark = 0;
+    for (int y = list.top; y < list.top + 60; ++y) {
+        for (int x = list.left; x < list.right; ++x) {
+            dark += (shot.At(x - frame.left, y - frame.top) & 0xFF) < 100;
+        }
+    }
+    EXPECT_GT(dark, 100);
+    session.Screenshot("episodes");
+    session.Ui().ChooseItem(main.组合框1, 1);
+    ASSERT_TRUE(session.Settle());
+    session.Screenshot("films");
+    session.Ui().ChooseItem(main.组合框1, 0);
+    ASSERT_TRUE(session.Settle());
+    session.Ui().TypeInto(main.编辑框1, "1");
+    ASSERT_TRUE(session.Settle());
+    session.Screenshot("search");
 }
 
 }  // namespace
