@@ -61,6 +61,16 @@ void TransparentLabel::Invalidate() {
     }
     RECT rect{};
     GetWindowRect(hwnd_, &rect);
+    // The siblings it lies over paint their part again too.
+    for (HWND sibling = GetWindow(parent, GW_CHILD); sibling;
+         sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+        RECT theirs{}, overlap{};
+        GetWindowRect(sibling, &theirs);
+        if (sibling != hwnd_ && IntersectRect(&overlap, &rect, &theirs)) {
+            MapWindowPoints(nullptr, sibling, reinterpret_cast<POINT*>(&overlap), 2);
+            InvalidateRect(sibling, &overlap, FALSE);
+        }
+    }
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
     InvalidateRect(parent, &rect, FALSE);
 }

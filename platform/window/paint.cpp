@@ -88,8 +88,10 @@ std::vector<RECT> DrawableParts(const Window& window, const DrawTarget& target, 
             if (handle == window.handle) {
                 break;  // the rest lie below
             }
+            // A transparent sibling paints after the ones below it and lets
+            // them show through, so it hides nothing of them.
             Window* sibling = Find(handle);
-            if (sibling && sibling->Visible()) {
+            if (sibling && sibling->Visible() && !(sibling->exStyle & WS_EX_TRANSPARENT)) {
                 Subtract(parts, SurfaceRect(*sibling, rootOrigin));
             }
         }
