@@ -18,6 +18,10 @@ namespace browser {
 struct MainWindowHooks {
     // Ends the program with the exit code (the last step of the shutdown).
     std::function<void(int exitCode)> EndProgram;
+    // Brings the player window up for what CurrentEpisode, PlayerCaption and
+    // SelectedIds name: created when it does not exist, restored, activated,
+    // and prepared afresh.
+    std::function<void()> ShowPlayerWindow;
     // Destroys the player window when it exists (shutdown).
     std::function<void()> DestroyPlayerWindow;
 };
