@@ -356,13 +356,30 @@ class Timer : public Control {
     bool created_ = false;
 };
 
-// An HTML view: its address and the request to open a new window. What it
-// shows inside is its content's business; the view offers the inner window
-// of class "Internet Explorer_Server" that content and plug-ins live in.
+// An HTML view: its address and the request to open a new window. Its
+// window holds one child, the window of class kContentClass that shows the
+// page (see page_window.h): the page's text and its new-window links, and
+// for each windowed Flash movie (no wmode, or "window") a plug-in window of
+// class kPluginClass, a child of the content window made on a later turn of
+// the loop after the page is in. Movies with wmode "opaque" or
+// "transparent" get none. No Flash player runs here: the plug-in window
+// stands in for the movie (see plugin_window.h).
+//
+// From the view's window, first-child steps (GW_CHILD) reach the content
+// window in one step; its first child is the plug-in window of the page's
+// first windowed movie, once it exists.
 class HtmlView : public Control {
   public:
     using Control::Control;
+    static constexpr const char* kContentClass = "Internet Explorer_Server";
+    static constexpr const char* kPluginClass = "VerdelFlashStandIn";
+
     std::string Address() const;
+    // Loads the address: a local path (GBK) or "file:" address, an "http:"
+    // or "https:" address (fetched on a worker), a ".swf" address (one
+    // movie filling the view); the empty text leaves the view empty. The
+    // page shown before goes at once, its plug-in windows with it. Setting
+    // the same address again loads it again.
     void SetAddress(const std::string& address);
     win::HWND ContentWindow() const;
     // Content asking for a new window at address: NewWindowRequested decides

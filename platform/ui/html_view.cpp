@@ -1,50 +1,15 @@
-// The HTML view: an address, and the inner window of class
-// "Internet Explorer_Server" that the content and its plug-ins live in.
+// The HTML view: its address, and the content window that shows the page
+// (page_window.h) filling the view's window.
 #include "platform/ui/browser.h"
 #include "platform/ui/control_window.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/look.h"
+#include "platform/ui/page_window.h"
 #include "platform/window/window.h"
 
 namespace ui {
 
 using namespace win;
-
-namespace {
-
-constexpr const char* kContentClass = "Internet Explorer_Server";
-
-LRESULT ContentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_ERASEBKGND) {
-        return 1;
-    }
-    if (message == WM_PAINT) {
-        PAINTSTRUCT paint{};
-        HDC dc = BeginPaint(window, &paint);
-        RECT client{};
-        GetClientRect(window, &client);
-        {
-            Painter painter(dc, client.right, client.bottom);
-            painter.Fill(painter.Whole(), look::kWindow);
-        }
-        EndPaint(window, &paint);
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void EnsureContentClass() {
-    static bool registered = [] {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &ContentProc;
-        windowClass.lpszClassName = kContentClass;
-        return RegisterClassExA(&windowClass) != 0;
-    }();
-    (void)registered;
-}
-
-}  // namespace
 
 const char* HtmlView::ClassName() const {
     return "Shell Embedding";
@@ -55,11 +20,11 @@ void HtmlView::CreateWindowIn(HWND parent) {
     if (!hwnd_) {
         return;
     }
-    EnsureContentClass();
-    RECT client{};
-    GetClientRect(hwnd_, &client);
-    content_ = CreateWindowExA(0, kContentClass, "", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
-                               client.bottom, hwnd_, nullptr, nullptr, nullptr);
+    content_ = PageWindow::Create(
+        hwnd_, [this](const std::string& address) { RequestNewWindow(address); });
+    if (PageWindow* page = PageWindow::Of(content_); page && !address_.empty()) {
+        page->Navigate(address_);
+    }
 }
 
 std::string HtmlView::Address() const {
@@ -69,6 +34,9 @@ std::string HtmlView::Address() const {
 void HtmlView::SetAddress(const std::string& address) {
     OnFormThread([&] {
         address_ = address;
+        if (PageWindow* page = PageWindow::Of(content_)) {
+            page->Navigate(address);
+        }
         if (AddressChanged) {
             AddressChanged();
         }
@@ -94,7 +62,7 @@ void HtmlView::Paint(Painter& painter) {
 }
 
 std::optional<LRESULT> HtmlView::Handle(UINT message, WPARAM, LPARAM lParam) {
-    if (message == WM_SIZE && content_) {
+    if (message == WM_SIZE && content_ && IsWindow(content_)) {
         MoveWindow(content_, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
     }
     return std::nullopt;
