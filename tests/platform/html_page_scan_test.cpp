@@ -2,64 +2,20 @@
 // address helpers of the HTML view.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "html_test_pages.h"
 #include "platform/ui/page_address.h"
 #include "platform/ui/page_scan.h"
 
 namespace {
 
+using namespace html_test;
 using ui::EmbeddedMovie;
 using ui::PageBlock;
 using Kind = PageBlock::Kind;
-
-const std::string kSkeleton =
-    "<html style=\"height:100%;margin:0\">\r\n<head>\r\n</head>\r\n"
-    "<body style=\"height:100%;margin:0\">\r\n";
-const std::string kSkeletonEnd = "\r\n</body>\r\n</html>";
-
-std::string Page(const std::string& snippet) {
-    return kSkeleton + snippet + kSkeletonEnd;
-}
-
-const std::string kLetvMovie = "http://shell-a.test/20150110_letv.swf?autoPlay=1&id=123456";
-const std::string kLetvPage = Page(
-    "<object width='100%' height='100%'><param name='allowFullScreen' value='true'>"
-    "<param name='movie' value='" +
-    kLetvMovie + "'/><embed src='" + kLetvMovie +
-    "' width='100%' height='100%' allowFullScreen='true' "
-    "type='application/x-shockwave-flash'/></object>");
-
-const std::string kIqiyiMovie =
-    "http://q.test/player/20130911140254/Player.swf?vid=0123456789abcdef0123456789abcdef&"
-    "tvId=987654&menu=false&autoplay=true&cid=qc_100001_100100";
-const std::string kIqiyiPage =
-    Page("<embed type=\"application/x-shockwave-flash\" src=\"" + kIqiyiMovie +
-         "\" width=\"100%\" height=\"100%\" bgcolor=\"#000000\" quality=\"high\" "
-         "allowfullscreen=\"true\" allowscriptaccess=\"always\" wmode=\"opaque\" salign=\"lt\" "
-         "flashvars=\"\">");
-
-const std::string kSohuMovie =
-    "http://shell-b.test/sohu/sohu_20150104.swf?vid=2233&skinNum=1&topBar=0&showRecommend=0&"
-    "autoplay=true&api_key=7f03e9c15a2d8b64f1e07a93c5d2b816&sogouBtn=0";
-const std::string kSohuPage = Page(
-    "<embed allownetworking=\"internal\" allowfullscreen=\"true\" "
-    "allowscriptaccess=\"never\" src=\"" +
-    kSohuMovie +
-    "\" type=\"application/x-shockwave-flash\" width=\"100%\" height=\"100%\" "
-    "style=\"display: block;\">");
-
-const std::string kJapaneseMovie =
-    "http://s.test/upload/swf/201505281/PlayerShell.swf?id=445566&sogouBtn=0&api_key="
-    "0c7e4a91b3d58f26e0a7c4b19d3f8e52&topBarNor=0&skinNum=1&topBarFull=0&autoPlay=true&"
-    "shareBtn=0";
-const std::string kJapanesePage = Page(
-    "<embed allownetworking=\"internal\" allowfullscreen=\"true\" "
-    "allowscriptaccess=\"never\" src=\"" +
-    kJapaneseMovie +
-    "\" type=\"application/x-shockwave-flash\" width=\"100%\" height=\"100%\" "
-    "style=\"display: block;\">");
 
 PageBlock Movie(std::string address, std::string wmode = {}, std::string width = {},
                 std::string height = {}) {
@@ -77,6 +33,10 @@ struct ScanCase {
     std::string html;
     std::vector<PageBlock> blocks;
 };
+
+void PrintTo(const ScanCase& scan, std::ostream* out) {
+    *out << scan.name;
+}
 
 class HtmlPageScan : public ::testing::TestWithParam<ScanCase> {};
 
