@@ -26,7 +26,6 @@ State& TheState() {
     return *state;
 }
 
-std::atomic<int> waitingWorkers{0};
 thread_local bool isWorker = false;
 // Workers in WaitUntil that have looked at their condition since the last
 // change (lock held). A change wakes them all, and they count as busy again
@@ -109,20 +108,8 @@ bool IsWorkerThread() {
     return isWorker;
 }
 
-void BeginWorkerWait() {
-    if (isWorker) {
-        ++waitingWorkers;
-    }
-}
-
-void EndWorkerWait() {
-    if (isWorker) {
-        --waitingWorkers;
-    }
-}
-
 int WaitingWorkers() {
-    return waitingWorkers.load() + settledWaiters;
+    return settledWaiters;
 }
 
 std::optional<Ticks> EarliestWaitDeadline() {

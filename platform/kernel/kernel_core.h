@@ -30,13 +30,8 @@ bool WaitUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& 
 void MarkWorkerThread();
 void UnmarkWorkerThread();
 bool IsWorkerThread();
-// Brackets a block of a worker that waits for someone else (a kernel wait, a
-// critical section held by another thread). The harness counts a waiting
-// worker as idle. Needs no lock.
-void BeginWorkerWait();
-void EndWorkerWait();
-// Workers blocked in such a wait, or in WaitUntil with nothing changed
-// since they last looked at their condition (lock held).
+// Workers blocked in WaitUntil with nothing changed since they last looked
+// at their condition (lock held). The harness counts them as idle.
 int WaitingWorkers();
 
 // Earliest registered wait deadline (lock held).
