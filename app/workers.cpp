@@ -11,13 +11,27 @@ namespace {
 
 std::atomic<int> runningWorkers{0};
 
-// Counts the worker from its start until its job has returned.
+using Job = std::function<win::DWORD()>;
+
+// Counts the worker from its start until its job has returned; the job's
+// result is the thread's exit code.
 win::DWORD RunJob(void* parameter) {
-    std::unique_ptr<std::function<void()>> job(static_cast<std::function<void()>*>(parameter));
-    (*job)();
+    std::unique_ptr<Job> job(static_cast<Job*>(parameter));
+    const win::DWORD code = (*job)();
     job.reset();
     --runningWorkers;
-    return 0;
+    return code;
+}
+
+WorkerThread StartJob(Job job) {
+    auto* owned = new Job(std::move(job));
+    ++runningWorkers;
+    WorkerThread thread(win::CreateThread(nullptr, 0, &RunJob, owned, 0, nullptr));
+    if (!thread) {
+        --runningWorkers;
+        delete owned;
+    }
+    return thread;
 }
 
 }  // namespace
@@ -51,18 +65,14 @@ WorkerThread& WorkerThread::operator=(WorkerThread&& other) noexcept {
 }
 
 WorkerThread StartWorker(win::LPTHREAD_START_ROUTINE routine, void* argument) {
-    return StartWorker([routine, argument] { routine(argument); });
+    return StartJob([routine, argument] { return routine(argument); });
 }
 
 WorkerThread StartWorker(std::function<void()> job) {
-    auto* owned = new std::function<void()>(std::move(job));
-    ++runningWorkers;
-    WorkerThread thread(win::CreateThread(nullptr, 0, &RunJob, owned, 0, nullptr));
-    if (!thread) {
-        --runningWorkers;
-        delete owned;
-    }
-    return thread;
+    return StartJob([job = std::move(job)] {
+        job();
+        return win::DWORD(0);
+    });
 }
 
 int RunningWorkers() {
