@@ -7,6 +7,7 @@
 #include "browser/pictures.h"
 #include "platform/kernel/files.h"
 #include "playback/player_page.h"
+#include "preview/cover_preview.h"
 #include "remote/beacon.h"
 
 namespace browser {
@@ -35,6 +36,9 @@ constexpr ListColumn kListColumns[] = {
 
 MainWindow::MainWindow(app::ProgramState& state, MainWindowHooks hooks)
     : Form(MainWindowForm()), state_(state), hooks_(std::move(hooks)) {
+    coverPreview_ = std::make_unique<preview::CoverPreview>(
+        state_, preview::PreviewControls{画板1, 图片框7, 图片框2, 标签1, 标签6, 标签7, 超级列表框1,
+                                         超级列表框2});
     SetDesignProperties();
     ConnectHandlers();
 }
@@ -76,6 +80,7 @@ void MainWindow::ConnectHandlers() {
     编辑框1.LostFocus = [this] { SearchLostFocus(); };
     编辑框1.TextChanged = [this] { SearchTextChanged(); };
     画板4.LeftReleased = [this](const ui::MouseEvent&) { ClearClicked(); };
+    ConnectLaunchActions();
     ConnectMenus();
 }
 

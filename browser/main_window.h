@@ -8,9 +8,14 @@
 // on a worker and changes the controls through the control set (each change
 // is carried out on the window thread, in order).
 #include <functional>
+#include <memory>
 
 #include "app/program_state.h"
 #include "platform/ui/form.h"
+
+namespace preview {
+class CoverPreview;
+}
 
 namespace browser {
 
@@ -114,6 +119,14 @@ class MainWindow : public ui::Form {
     void FillEpisodeList();
     void SearchEpisodeList();
 
+    // Picking and playing episodes and films.
+    void ConnectLaunchActions();
+    void RowClicked(int list);
+    void PreviewTimerTick();
+    void StartPreview(int list);
+    void PlayEpisode();
+    void PlayFilm();
+
     // The menu bar.
     void ConnectMenus();
     void ShowAnnouncement();
@@ -121,7 +134,9 @@ class MainWindow : public ui::Form {
 
     app::ProgramState& state_;
     MainWindowHooks hooks_;
+    std::unique_ptr<preview::CoverPreview> coverPreview_;
     bool hoverCaptured_ = false;
+    int hoveredFilm_ = 0;  // the film card last hovered
 };
 
 }  // namespace browser
