@@ -157,15 +157,6 @@ void MainWindow::SwitchPage(int page) {
     win::InvalidateRect(tab, nullptr, win::TRUE);
 }
 
-void MainWindow::EndHoverCapture() {
-    if (!hoverCaptured_) {
-        return;
-    }
-    win::ReleaseCapture();
-    hoverCaptured_ = false;
-    图片框6.SetVisible(false);
-}
-
 void MainWindow::ResetSearchBox() {
     编辑框1.SetText(kPlaceholder);
     画板4.SetVisible(false);

@@ -81,6 +81,7 @@ void MainWindow::ConnectHandlers() {
     编辑框1.TextChanged = [this] { SearchTextChanged(); };
     画板4.LeftReleased = [this](const ui::MouseEvent&) { ClearClicked(); };
     ConnectLaunchActions();
+    ConnectFilmGrid();
     ConnectMenus();
 }
 
@@ -139,6 +140,7 @@ void MainWindow::LayOutFilmPage() {
     纵向滚动条1.Move(外形框3.Width() - 纵向滚动条1.Width(), 0, std::nullopt, 外形框3.Height());
     外形框2.Move(0, 0, 外形框3.Width(), 外形框3.Height());
     外形框1.Move(0, 0, 外形框2.Width(), 外形框2.Height());
+    AttachCardControls();
 }
 
 void MainWindow::ApplyPreferences() {
@@ -167,11 +169,6 @@ void MainWindow::ShowEpisodeCount() {
     app::CatalogTable titles =
         app::TitlesFor(state_.CurrentCategory.Get(), state_.CurrentLanguage.Get());
     标签11.SetText(std::to_string(state_.Tables.EntryCount(titles)));
-}
-
-void MainWindow::BuildFilmGrid() {
-    // The film cards are built with the true-colour controls that their play
-    // overlay and play button need.
 }
 
 void MainWindow::RunStartUpRoutine() {

@@ -9,6 +9,8 @@
 // is carried out on the window thread, in order).
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "app/program_state.h"
 #include "platform/ui/form.h"
@@ -83,7 +85,7 @@ class MainWindow : public ui::Form {
     ui::PictureBox& 图片框6 = Get<ui::PictureBox>("图片框6");
     ui::PictureBox& 图片框5 = Get<ui::PictureBox>("图片框5");
     ui::PictureBox& 图片框8 = Get<ui::PictureBox>("图片框8");
-    ui::Button& 按钮1 = Get<ui::Button>("按钮1");
+    ui::PictureButton& 按钮1 = Get<ui::PictureButton>("按钮1");
     ui::Canvas& 画板6 = Get<ui::Canvas>("画板6");
 
   private:
@@ -100,6 +102,7 @@ class MainWindow : public ui::Form {
     void LayOutFilmPage();
     void ApplyPreferences();
     void ShowEpisodeCount();
+    void AttachCardControls();
     void BuildFilmGrid();
     void RunStartUpRoutine();
 
@@ -115,7 +118,20 @@ class MainWindow : public ui::Form {
     void ClearClicked();
     void ResetSearchBox();
     void SwitchPage(int page);
+    // The film page and the hover effects.
+    void ConnectFilmGrid();
+    void AddFilmCard(int row, int column);
+    void PrepareCardHover(int k, const ui::Picture& poster);
+    void ScrollGrid();
+    void WheelOverGrid(int notches);
+    void CardHovered(ui::PictureBox& poster);
+    void OverlayMouseMove();
+    void HoverSwap(ui::Canvas& picture, std::string_view normal, std::string_view hover);
+    void ReleaseHoverCapture();
     void EndHoverCapture();
+    void EndHoverOverWindow();
+    void EndHoverOverScrubPopup();
+    void HideScrubPopup();
     void FillEpisodeList();
     void SearchEpisodeList();
 
@@ -137,6 +153,15 @@ class MainWindow : public ui::Form {
     std::unique_ptr<preview::CoverPreview> coverPreview_;
     bool hoverCaptured_ = false;
     int hoveredFilm_ = 0;  // the film card last hovered
+    std::vector<ui::Frame*> filmCardFrames_;
+    std::vector<ui::PictureBox*> filmCardPictures_;
+    std::vector<ui::PictureBox*> filmCardCaptions_;
+    // Each poster under the play overlay, and the play button over that.
+    struct CardHover {
+        ui::Picture overlay;
+        std::string button, buttonHot;
+    };
+    std::vector<CardHover> cardHovers_;
 };
 
 }  // namespace browser

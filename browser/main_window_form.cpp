@@ -70,7 +70,6 @@ const ui::FormSpec& MainWindowForm() {
 
             // Page 1: the film grid, built from the template card at start-up.
             {Kind::Frame, "外形框3", "高级选择夹1", 1, 1, 391, 463, "", 1},
-            {Kind::VScrollBar, "纵向滚动条1", "外形框3", 360, 32, 20, 359},
             {Kind::Frame, "外形框2", "外形框3", 1, 1, 367, 422},
             {Kind::Frame, "外形框1", "外形框2", 1, 1, 342, 397},
             {Kind::Frame, "外形框_边框", "外形框1", 8, 8, 164, 272},
@@ -78,8 +77,10 @@ const ui::FormSpec& MainWindowForm() {
             {Kind::Label, "标签9", "外形框_边框", 1, 231, 162, 40, "旧灯塔旅程"},
             {Kind::PictureBox, "图片框5", "外形框1", 176, 152, 162, 230},
             {Kind::PictureBox, "图片框8", "外形框1", 6, 269, 162, 40},
-            {Kind::Button, "按钮1", "外形框1", 216, 72, 80, 72, "播放按钮"},
+            {Kind::PictureButton, "按钮1", "外形框1", 216, 72, 80, 72, "播放按钮"},
             {Kind::Canvas, "画板6", "外形框1", 206, 13, 120, 100},
+            // Above the viewport, so it shows beside the cards.
+            {Kind::VScrollBar, "纵向滚动条1", "外形框3", 360, 32, 20, 359},
         },
     };
     return form;
