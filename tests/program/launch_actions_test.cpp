@@ -127,6 +127,7 @@ TEST_F(LaunchActionsTest, AMandarinPickShowsItsCaptionTitleCoverAndKeepsThreeIds
 
 TEST_F(LaunchActionsTest, ClickingBelowTheLastRowChangesNothing) {
     Boot();
+    main.超级列表框1.SetCell(11, 6, sites.ServeCover("m12", SolidJpeg(160, 90, {9, 9, 9})));
     session.Ui().TypeInto(main.编辑框1, "12" + main.超级列表框1.Cell(11, 2).substr(0, 2));
     ASSERT_TRUE(session.Settle());
     ASSERT_EQ(main.超级列表框2.RowCount(), 1);
