@@ -80,13 +80,61 @@ LRESULT HitTest(HWND handle, POINT screen) {
             return HTBOTTOM;
     }
     if ((window->style & WS_CAPTION) == WS_CAPTION && y < insets.top && y >= insets.left) {
-        return HTCAPTION;
+        LRESULT button = CaptionButtonAt(*window, POINT{x, y});
+        return button != HTNOWHERE ? button : HTCAPTION;
     }
     return HTBORDER;
 }
 
 bool IsSizingCode(LRESULT hit) {
     return hit >= HTLEFT && hit <= HTBOTTOMRIGHT;
+}
+
+bool IsCaptionButton(LRESULT hit) {
+    return hit == HTCLOSE || hit == HTMINBUTTON;
+}
+
+// Whether the mouse is over the caption button a press started on.
+bool OverPressedButton(const Drag& drag, POINT screen) {
+    auto lock = Lock();
+    Window* window = Find(drag.window);
+    if (!window) {
+        return false;
+    }
+    POINT origin = WindowOriginOnScreen(*window);
+    return CaptionButtonAt(*window, POINT{screen.x - origin.x, screen.y - origin.y}) == drag.hit;
+}
+
+// The caption button under the mouse shows hot.
+void NoteHotButton(HWND handle, LRESULT hit) {
+    {
+        auto lock = Lock();
+        InputState& input = TheStore().input;
+        LRESULT code = IsCaptionButton(hit) ? hit : HTNOWHERE;
+        if (input.hotFrame == (code ? handle : nullptr) && input.hotFrameCode == code) {
+            return;
+        }
+        input.hotFrame = code ? handle : nullptr;
+        input.hotFrameCode = code;
+    }
+    PaintFrame(handle);
+}
+
+LRESULT SystemCommand(HWND handle, WPARAM command) {
+    switch (command & 0xFFF0) {
+        case SC_CLOSE:
+            SendMessageA(handle, WM_CLOSE, 0, 0);
+            break;
+        case SC_MINIMIZE:
+            ShowWindow(handle, SW_MINIMIZE);
+            break;
+        case SC_RESTORE:
+            ShowWindow(handle, SW_RESTORE);
+            break;
+        default:
+            break;
+    }
+    return 0;
 }
 
 void StartDrag(HWND handle, LRESULT hit, POINT screen) {
@@ -99,7 +147,11 @@ void StartDrag(HWND handle, LRESULT hit, POINT screen) {
         TheStore().input.drag = Drag{handle, hit, screen, window->rect};
     }
     SetCapture(handle);
-    SendMessageA(handle, WM_ENTERSIZEMOVE, 0, 0);
+    if (IsCaptionButton(hit)) {
+        PaintFrame(handle);  // pressed
+    } else {
+        SendMessageA(handle, WM_ENTERSIZEMOVE, 0, 0);
+    }
 }
 
 LRESULT EraseBackground(HWND handle, HDC dc) {
@@ -118,55 +170,6 @@ LRESULT EraseBackground(HWND handle, HDC dc) {
     RECT client{};
     GetClientRect(handle, &client);
     return FillWithBrush(dc, client, brush) ? 1 : 0;
-}
-
-// The frame: a border and, with a caption, a caption band with the text.
-void PaintFrame(HWND handle) {
-    RECT insets{}, client{};
-    bool active = false;
-    int width = 0;
-    std::string text;
-    {
-        auto lock = Lock();
-        Window* window = Find(handle);
-        if (!window) {
-            return;
-        }
-        insets = FrameInsets(window->style, window->exStyle);
-        client = ClientArea(*window);
-        active = TheStore().input.active == TopLevelOf(window)->handle;
-        width = window->rect.right - window->rect.left;
-        text = window->text;
-    }
-    if (insets.top == 0 && insets.left == 0) {
-        return;
-    }
-    HDC dc = GetWindowDC(handle);
-    if (!dc) {
-        return;
-    }
-    int height = client.bottom + insets.bottom;
-    HBRUSH border = CreateSolidBrush(RGB(128, 128, 128));
-    RECT edges[] = {{0, 0, width, insets.left},
-                    {0, 0, insets.left, height},
-                    {client.right, 0, width, height},
-                    {0, client.bottom, width, height}};
-    for (const RECT& edge : edges) {
-        FillRect(dc, &edge, border);
-    }
-    DeleteObject(border);
-    if (insets.top > insets.left) {
-        RECT band{insets.left, insets.left, client.right, insets.top};
-        HBRUSH caption = CreateSolidBrush(active ? RGB(0x2B, 0x57, 0x97) : RGB(0x9D, 0xB0, 0xC8));
-        FillRect(dc, &band, caption);
-        DeleteObject(caption);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, RGB(255, 255, 255));
-        RECT textArea{band.left + 6, band.top, band.right - 6, band.bottom};
-        DrawTextA(dc, text.c_str(), int(text.size()), &textArea,
-                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-    }
-    ReleaseDC(handle, dc);
 }
 
 void WindowPosChanged(HWND handle, const WINDOWPOS& position) {
@@ -194,6 +197,30 @@ void WindowPosChanging(HWND handle, WINDOWPOS& position) {
     ClampToTrackingSizes(handle, position.cx, position.cy);
 }
 
+// A press on a caption button: it shows pressed while the mouse is over it;
+// released there, it sends its command.
+void FinishButtonPress(const Drag& drag, POINT screen, bool release) {
+    bool over = OverPressedButton(drag, screen);
+    if (!release) {
+        PaintFrame(drag.window);
+        return;
+    }
+    if (GetCapture() == drag.window) {
+        ReleaseCapture();
+    }
+    {
+        auto lock = Lock();
+        InputState& input = TheStore().input;
+        input.hotFrame = over ? drag.window : nullptr;
+        input.hotFrameCode = over ? drag.hit : HTNOWHERE;
+    }
+    PaintFrame(drag.window);
+    if (over) {
+        SendMessageA(drag.window, WM_SYSCOMMAND, drag.hit == HTCLOSE ? SC_CLOSE : SC_MINIMIZE,
+                     MAKELPARAM(screen.x, screen.y));
+    }
+}
+
 }  // namespace
 
 void ClampToTrackingSizes(HWND handle, int& width, int& height) {
@@ -217,6 +244,10 @@ void ContinueDrag(POINT screen, bool release) {
         }
     }
     if (!drag || !IsWindow(drag->window)) {
+        return;
+    }
+    if (IsCaptionButton(drag->hit)) {
+        FinishButtonPress(*drag, screen, release);
         return;
     }
     int dx = screen.x - drag->start.x;
@@ -283,8 +314,22 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         }
         case WM_NCHITTEST:
             return HitTest(window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        case WM_NCMOUSEMOVE:
+            NoteHotButton(window, LRESULT(wParam));
+            return 0;
+        case WM_SYSCOMMAND:
+            return SystemCommand(window, wParam);
+        case WM_SYSKEYDOWN:
+            // Alt+F4 closes the top-level window.
+            if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29))) {
+                if (HWND root = GetAncestor(window, GA_ROOT)) {
+                    SendMessageA(root, WM_SYSCOMMAND, SC_CLOSE, 0);
+                }
+            }
+            return 0;
         case WM_NCLBUTTONDOWN:
-            if (LRESULT(wParam) == HTCAPTION || IsSizingCode(LRESULT(wParam))) {
+            if (LRESULT(wParam) == HTCAPTION || IsSizingCode(LRESULT(wParam)) ||
+                IsCaptionButton(LRESULT(wParam))) {
                 StartDrag(window, LRESULT(wParam),
                           POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             }

@@ -169,6 +169,23 @@ void NoticeLeave(const Hit& under) {
     PostInput(tracked, WM_MOUSELEAVE, 0, 0, POINT{0, 0});
 }
 
+// A caption button shown hot that the mouse left shows plain again.
+void NoticeButtonLeave(const Hit& under) {
+    HWND left = nullptr;
+    {
+        auto lock = Lock();
+        InputState& input = TheStore().input;
+        if (!input.hotFrame ||
+            (input.hotFrame == under.window && input.hotFrameCode == under.code)) {
+            return;
+        }
+        left = input.hotFrame;
+        input.hotFrame = nullptr;
+        input.hotFrameCode = HTNOWHERE;
+    }
+    PostMessageA(left, WM_NCPAINT, 1, 0);
+}
+
 // Where a mouse event goes: the capture, else the window under the point.
 Hit Route(const Hit& under) {
     HWND capture = GetCapture();
@@ -246,6 +263,7 @@ void InjectMouseMove(POINT screen) {
     }
     Hit under = HitTestPoint(screen);
     NoticeLeave(under);
+    NoticeButtonLeave(under);
     Hit target = Route(under);
     if (!target.window) {
         return;
@@ -323,6 +341,7 @@ void InjectMouseWheel(int delta, POINT screen) {
 
 void InjectKey(UINT virtualKey, bool down) {
     POINT cursor{};
+    bool system = false;
     {
         auto lock = Lock();
         InputState& input = TheStore().input;
@@ -330,14 +349,23 @@ void InjectKey(UINT virtualKey, bool down) {
             input.shift = down;
         } else if (virtualKey == VK_CONTROL) {
             input.control = down;
+        } else if (virtualKey == VK_MENU) {
+            input.alt = down;
         }
         cursor = input.cursor;
+        // Keys with Alt held (and Alt itself) are system keys.
+        system = (input.alt || virtualKey == VK_MENU) && !input.control;
     }
     HWND target = KeyboardTarget();
     if (!target) {
         return;
     }
     LPARAM flags = down ? 1 : LPARAM(0xC0000001u);
+    if (system) {
+        flags |= LPARAM(1) << 29;
+        PostInput(target, down ? WM_SYSKEYDOWN : WM_SYSKEYUP, virtualKey, flags, cursor);
+        return;
+    }
     PostInput(target, down ? WM_KEYDOWN : WM_KEYUP, virtualKey, flags, cursor);
 }
 
@@ -444,6 +472,9 @@ short GetKeyState(int virtualKey) {
             break;
         case VK_CONTROL:
             down = input.control;
+            break;
+        case VK_MENU:
+            down = input.alt;
             break;
         case 0x01:  // VK_LBUTTON
             down = input.left;

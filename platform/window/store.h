@@ -95,7 +95,11 @@ struct InputState {
     bool right = false;
     bool shift = false;
     bool control = false;
+    bool alt = false;
     std::optional<Drag> drag;
+    // The caption button the mouse is over (HTCLOSE, HTMINBUTTON), if any.
+    win::HWND hotFrame = nullptr;
+    win::LRESULT hotFrameCode = 0;
     // Double clicks: the last press.
     win::HWND lastPressWindow = nullptr;
     win::UINT lastPressMessage = 0;
@@ -161,6 +165,11 @@ win::LRESULT CallProcedure(win::HWND window, win::UINT message, win::WPARAM wPar
 void ForgetInputOf(win::HWND window);
 // The drag step for a mouse move or release, on the window's thread.
 void ContinueDrag(win::POINT screen, bool release);
+// The frame of a window: painted (border, caption, caption buttons), and
+// which caption button is at a point in window coordinates (HTCLOSE,
+// HTMINBUTTON or HTNOWHERE; lock held).
+void PaintFrame(win::HWND window);
+win::LRESULT CaptionButtonAt(const Window& window, win::POINT windowPoint);
 // Bounds a size by the window's WM_GETMINMAXINFO answer (overlapped and
 // sizable top-level windows only).
 void ClampToTrackingSizes(win::HWND window, int& width, int& height);
