@@ -137,14 +137,42 @@ LRESULT SystemCommand(HWND handle, WPARAM command) {
     return 0;
 }
 
+// A caption button let go at screen: its command when that is over it.
+void ReleaseButton(const Drag& drag, POINT screen) {
+    bool over = OverPressedButton(drag, screen);
+    {
+        auto lock = Lock();
+        InputState& input = TheStore().input;
+        input.hotFrame = over ? drag.window : nullptr;
+        input.hotFrameCode = over ? drag.hit : HTNOWHERE;
+    }
+    PaintFrame(drag.window);
+    if (over) {
+        SendMessageA(drag.window, WM_SYSCOMMAND, drag.hit == HTCLOSE ? SC_CLOSE : SC_MINIMIZE,
+                     MAKELPARAM(screen.x, screen.y));
+    }
+}
+
 void StartDrag(HWND handle, LRESULT hit, POINT screen) {
+    POINT cursor{};
     {
         auto lock = Lock();
         Window* window = Find(handle);
         if (!window) {
             return;
         }
-        TheStore().input.drag = Drag{handle, hit, screen, window->rect};
+        InputState& input = TheStore().input;
+        cursor = input.cursor;
+        // A quick click: the button came up before the press got here, so
+        // nothing is left to follow.
+        if (!input.left) {
+            lock.unlock();
+            if (IsCaptionButton(hit)) {
+                ReleaseButton(Drag{handle, hit, screen, {}}, cursor);
+            }
+            return;
+        }
+        input.drag = Drag{handle, hit, screen, window->rect};
     }
     SetCapture(handle);
     if (IsCaptionButton(hit)) {
@@ -200,7 +228,6 @@ void WindowPosChanging(HWND handle, WINDOWPOS& position) {
 // A press on a caption button: it shows pressed while the mouse is over it;
 // released there, it sends its command.
 void FinishButtonPress(const Drag& drag, POINT screen, bool release) {
-    bool over = OverPressedButton(drag, screen);
     if (!release) {
         PaintFrame(drag.window);
         return;
@@ -208,17 +235,7 @@ void FinishButtonPress(const Drag& drag, POINT screen, bool release) {
     if (GetCapture() == drag.window) {
         ReleaseCapture();
     }
-    {
-        auto lock = Lock();
-        InputState& input = TheStore().input;
-        input.hotFrame = over ? drag.window : nullptr;
-        input.hotFrameCode = over ? drag.hit : HTNOWHERE;
-    }
-    PaintFrame(drag.window);
-    if (over) {
-        SendMessageA(drag.window, WM_SYSCOMMAND, drag.hit == HTCLOSE ? SC_CLOSE : SC_MINIMIZE,
-                     MAKELPARAM(screen.x, screen.y));
-    }
+    ReleaseButton(drag, screen);
 }
 
 }  // namespace
@@ -407,6 +424,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             }
             return 0;
         case WM_NCACTIVATE:
+            if (IsWindowVisible(window)) {
+                PaintFrame(window);  // the caption shows the change at once
+            }
             return TRUE;
         case WM_SETREDRAW: {
             // Redraw stays off until switched on again; the caller then

@@ -78,6 +78,29 @@ TEST_F(WindowFrame, AClickOnTheCloseBoxClosesTheWindow) {
     EXPECT_TRUE(Log::Get().Of(win::WM_ENTERSIZEMOVE).empty());
 }
 
+TEST_F(WindowFrame, AQuickClickCountsAndLeavesNothingPressed) {
+    // Press and release both arrive before the window handles the press,
+    // as when a real display hands over a whole click at once.
+    HWND window = Make(kMainStyle | win::WS_VISIBLE, 100, 100, 400, 300);
+    POINT onCaption{200, 112};
+    session_.Display().MouseMove(onCaption);
+    session_.Display().MouseDown(windowing::MouseButton::Left, onCaption);
+    session_.Display().MouseUp(windowing::MouseButton::Left, onCaption);
+    harness::PumpUntilIdle();
+    EXPECT_EQ(win::GetCapture(), nullptr);
+    session_.MoveToScreen(POINT{300, 300});  // no drag is left to move the window
+    win::RECT rect{};
+    win::GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.left, 100);
+
+    session_.Display().MouseMove(kOnClose);
+    session_.Display().MouseDown(windowing::MouseButton::Left, kOnClose);
+    session_.Display().MouseUp(windowing::MouseButton::Left, kOnClose);
+    harness::PumpUntilIdle();
+    EXPECT_EQ(CloseRequests(window), 1u);
+    EXPECT_FALSE(win::IsWindow(window));
+}
+
 TEST_F(WindowFrame, APressTakenOffTheButtonBeforeTheReleaseDoesNothing) {
     HWND window = Make(kMainStyle | win::WS_VISIBLE, 100, 100, 400, 300);
     win::RECT before{};
