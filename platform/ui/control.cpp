@@ -112,9 +112,18 @@ void Control::CreateWindowIn(HWND parent) {
 }
 
 void Control::Invalidate() {
-    if (hwnd_) {
-        InvalidateRect(hwnd_, nullptr, FALSE);
+    if (!hwnd_) {
+        return;
     }
+    // A control already waiting to paint all of itself needs nothing more
+    // (a list fill invalidates once per row).
+    RECT pending{}, client{};
+    if (GetUpdateRect(hwnd_, &pending, FALSE) && GetClientRect(hwnd_, &client) &&
+        pending.left <= 0 && pending.top <= 0 && pending.right >= client.right &&
+        pending.bottom >= client.bottom) {
+        return;
+    }
+    InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void Control::Redraw() {
