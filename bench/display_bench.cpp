@@ -5,16 +5,28 @@
 // iteration starts both, back to back, on one X server of the bench's own.
 // The manual time is ours; counters give both and the ratios, and the CPU
 // time each spends while idle (zero when nothing polls).
+//
+// The real program (the Verdel executable with a home and temporary folder
+// of its own) is measured beside the same anchor by watching the screen:
+// from the start until its main window shows painted pixels, and until the
+// episode list shows its rows; both programs are timed that way there.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "support/temp_folder.h"
 #include "support/xvfb.h"
+
+// Xlib last: its macros clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -128,5 +140,171 @@ void FirstFrameBesideAnchor(benchmark::State& state) {
     state.counters["ours_idle_cpu_pct"] = oursIdle / ticksPerSecond / idleSeconds * 100;
 }
 BENCHMARK(FirstFrameBesideAnchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// ---- The real program, watched on the screen -----------------------------
+
+// The bench's connection to its server, for finding windows and pixels.
+Display* Connection() {
+    static Display* x = XOpenDisplay(Server().Display().c_str());
+    return x;
+}
+
+std::string TitleOf(Window window) {
+    Display* x = Connection();
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_NAME", False), 0, 256, False,
+                           XInternAtom(x, "UTF8_STRING", False), &type, &format, &items, &after,
+                           &data) == Success &&
+        data) {
+        title.assign(reinterpret_cast<char*>(data), items);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return title;
+}
+
+// A mapped top-level window of that title, or 0.
+Window Shown(const std::string& title) {
+    Display* x = Connection();
+    Window root = 0, parent = 0, found = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+        return 0;
+    }
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(x, children[i], &attributes) &&
+            attributes.map_state == IsViewable && TitleOf(children[i]) == title) {
+            found = children[i];
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return found;
+}
+
+// Pixels of a window's band of rows that are not black (what a window
+// shows before its first frame).
+int PaintedPixels(Window window, int top, int rows, bool darkOnly) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(Connection(), window, &attributes) ||
+        attributes.height < top + rows) {
+        return 0;
+    }
+    XImage* image = XGetImage(Connection(), window, 0, top, unsigned(attributes.width),
+                              unsigned(rows), AllPlanes, ZPixmap);
+    if (!image) {
+        return 0;
+    }
+    int count = 0;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < attributes.width; ++x) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            int r = int(pixel >> 16) & 0xFF, g = int(pixel >> 8) & 0xFF, b = int(pixel) & 0xFF;
+            count += darkOnly ? (r < 100 && g < 100 && b < 100 && (r | g | b) != 0) : pixel != 0;
+        }
+    }
+    XDestroyImage(image);
+    return count;
+}
+
+struct Watched {
+    bool ok = false;
+    double frameSeconds = 0;   // start to the first painted frame
+    double listedSeconds = 0;  // start to the listed episodes (the program only)
+    long residentKb = 0;
+    long idleCpuTicks = 0;
+};
+
+// Starts a program and watches the screen for its window of that title.
+Watched Watch(const std::string& program, const std::string& title, bool waitForList,
+              const std::vector<std::string>& environment) {
+    Watched result;
+    std::vector<std::string> variables = environment;
+    variables.push_back("DISPLAY=" + Server().Display());
+    double begin = NowSeconds();
+    pid_t pid = xtest::StartProgram({program}, variables);
+    double deadline = begin + kFrameCapMilliseconds / 1000.0;
+    Window window = 0;
+    while (pid > 0 && NowSeconds() < deadline) {
+        window = window ? window : Shown(title);
+        // Painted at the top and in the middle.
+        if (window && PaintedPixels(window, 300, 1, false) > 300 &&
+            PaintedPixels(window, 2, 1, false) > 300) {
+            result.frameSeconds = NowSeconds() - begin;
+            break;
+        }
+        usleep(1000);
+    }
+    if (result.frameSeconds > 0 && waitForList) {
+        // The episode rows are dark text in the list below its header.
+        while (NowSeconds() < deadline && PaintedPixels(window, 172, 40, true) < 200) {
+            usleep(1000);
+        }
+        result.listedSeconds = NowSeconds() - begin;
+    }
+    if (result.frameSeconds > 0 && NowSeconds() < deadline) {
+        usleep(500 * 1000);  // start-up work ends (the remote note fails fast here)
+        long before = CpuTicks(pid);
+        usleep(kIdleMilliseconds * 1000);
+        result.idleCpuTicks = CpuTicks(pid) - before;
+        result.residentKb = ResidentKb(pid);
+        result.ok = true;
+    }
+    xtest::StopProgram(pid);
+    return result;
+}
+
+void ProgramBesideAnchor(benchmark::State& state) {
+    if (!Server().Running() || !Connection()) {
+        state.SkipWithError(Server().Running() ? "no connection to Xvfb"
+                                               : Server().Problem().c_str());
+        return;
+    }
+    verdel_test::TempFolder folder("verdel-bench");
+    std::filesystem::create_directories(folder.Disk() / "home");
+    std::filesystem::create_directories(folder.Disk() / "tmp");
+    std::vector<std::string> environment{"HOME=" + (folder.Disk() / "home").string(),
+                                         "XDG_CONFIG_HOME=" + (folder.Disk() / "home").string(),
+                                         "TMPDIR=" + (folder.Disk() / "tmp").string()};
+    double anchorSeconds = 0, oursSeconds = 0, listedSeconds = 0;
+    double anchorKb = 0, oursKb = 0, anchorIdle = 0, oursIdle = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        Watched anchor = Watch(DISPLAY_ANCHOR_PROGRAM, "anchor", false, {});
+        Watched ours = Watch(VERDEL_PROGRAM, "Verdel", true, environment);
+        if (!anchor.ok || !ours.ok) {
+            state.SkipWithError("a program did not show its first frame");
+            return;
+        }
+        state.SetIterationTime(ours.frameSeconds);
+        anchorSeconds += anchor.frameSeconds;
+        oursSeconds += ours.frameSeconds;
+        listedSeconds += ours.listedSeconds;
+        anchorKb += double(anchor.residentKb);
+        oursKb += double(ours.residentKb);
+        anchorIdle += double(anchor.idleCpuTicks);
+        oursIdle += double(ours.idleCpuTicks);
+        ++runs;
+    }
+    double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
+    double idleSeconds = runs * kIdleMilliseconds / 1000.0;
+    state.counters["anchor_ms"] = anchorSeconds / runs * 1000;
+    state.counters["ours_ms"] = oursSeconds / runs * 1000;
+    state.counters["vs_anchor"] = oursSeconds / anchorSeconds;
+    state.counters["ours_listed_ms"] = listedSeconds / runs * 1000;
+    state.counters["anchor_rss_MB"] = anchorKb / runs / 1024;
+    state.counters["ours_rss_MB"] = oursKb / runs / 1024;
+    state.counters["anchor_idle_cpu_pct"] = anchorIdle / ticksPerSecond / idleSeconds * 100;
+    state.counters["ours_idle_cpu_pct"] = oursIdle / ticksPerSecond / idleSeconds * 100;
+}
+BENCHMARK(ProgramBesideAnchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
