@@ -1,6 +1,8 @@
 // Buttons: a push button, a button drawn by pictures, a check box and a
 // hyperlink label. All report Clicked when the left button is pressed and
 // released over them.
+#include <algorithm>
+
 #include "platform/ui/browser.h"
 #include "platform/ui/control_window.h"
 #include "platform/ui/controls.h"
@@ -36,16 +38,12 @@ void Button::Paint(Painter& painter) {
     RECT whole = painter.Whole();
     bool enabled = Enabled();
     bool down = pressed_ && hot_;
-    if (down) {
-        painter.Fill(whole, look::kPressedFill);
-    } else if (hot_ && enabled) {
-        painter.Gradient(whole, look::kHotFill, look::kPressedFill);
-    } else {
-        painter.Gradient(whole, look::kButtonTop, look::kButtonBottom);
-    }
-    painter.Frame(whole, hot_ && enabled ? look::kHotBorder : look::kButtonBorder);
-    if (GetFocus() == hwnd_) {
-        painter.Frame(RECT{1, 1, whole.right - 1, whole.bottom - 1}, look::kHotFill);
+    bool focused = GetFocus() == hwnd_;
+    Face face = !enabled ? Face::Disabled : down ? Face::Pressed : hot_ ? Face::Hot : Face::Normal;
+    painter.Fill(whole, look::kFace);
+    painter.ButtonFace(whole, face, focused);
+    if (focused) {
+        painter.FocusRect(RECT{3, 3, whole.right - 3, whole.bottom - 3});
     }
     RECT text = whole;
     if (down) {
@@ -156,14 +154,27 @@ void CheckBox::Paint(Painter& painter) {
     constexpr int kBox = 13;
     RECT whole = painter.Whole();
     bool enabled = Enabled();
+    bool hot = hot_ && enabled;
     painter.Fill(whole, look::kFace);
     int top = (whole.bottom - kBox) / 2;
     RECT box{0, top, kBox, top + kBox};
+    // A box with a soft well inside its border, light blue under the mouse.
+    RECT well{2, top + 2, kBox - 2, top + kBox - 2};
     painter.Fill(box, enabled ? look::kWindow : look::kFace);
-    painter.Frame(box, hot_ && enabled ? look::kHotBorder : look::kButtonBorder);
+    if (enabled) {
+        bool down = pressed_ && hot_;
+        painter.Fade(well,
+                     down  ? look::kPressedGlass.upperBottom
+                     : hot ? look::kHotGlass.upperBottom
+                           : RGB(222, 222, 222),
+                     down  ? look::kPressedGlass.lowerTop
+                     : hot ? look::kHotFill
+                           : RGB(248, 248, 248));
+    }
+    painter.Frame(box, hot ? look::kHotBorder : look::kCheckBorder);
     if (checked_) {
         // A tick: two strokes of a few pixels.
-        COLORREF tick = enabled ? look::kText : look::kGrayText;
+        COLORREF tick = enabled ? RGB(33, 33, 33) : look::kGrayText;
         for (int i = 0; i < 3; ++i) {
             painter.Fill(RECT{3 + i, top + 5 + i, 4 + i, top + 8 + i}, tick);
         }
@@ -173,6 +184,10 @@ void CheckBox::Paint(Painter& painter) {
     }
     RECT text{kBox + 4, 0, whole.right, whole.bottom};
     painter.Text(text, text_, enabled ? textColor_ : look::kGrayText);
+    if (GetFocus() == hwnd_) {
+        int width = std::min(painter.TextWidth(text_) + 4, int(whole.right - text.left + 2));
+        painter.FocusRect(RECT{text.left - 2, 1, text.left - 2 + width, whole.bottom - 1});
+    }
 }
 
 std::optional<LRESULT> CheckBox::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -259,16 +259,20 @@ void ComboBox::Paint(Painter& painter) {
     bool enabled = Enabled();
     bool focused = GetFocus() == hwnd_;
     RECT whole = painter.Whole();
-    if (list_) {
-        painter.Gradient(whole, look::kHotFill, look::kPressedFill);
-    } else {
-        painter.Gradient(whole, look::kButtonTop, look::kButtonBottom);
-    }
-    painter.Frame(whole, focused || list_ ? look::kHotBorder : look::kBorder);
+    // A drop-down list looks like a push button with the choice on it.
+    painter.Fill(whole, look::kFace);
+    painter.ButtonFace(whole,
+                       !enabled ? Face::Disabled
+                       : list_  ? Face::Pressed
+                                : Face::Normal,
+                       focused);
     if (selected_ >= 0 && selected_ < int(items_.size())) {
         RECT text{4, 1, whole.right - kButtonWidth, whole.bottom - 1};
         painter.Text(text, items_[std::size_t(selected_)].text,
                      enabled ? textColor_ : look::kGrayText);
+    }
+    if (focused && !list_) {
+        painter.FocusRect(RECT{2, 2, whole.right - kButtonWidth, whole.bottom - 2});
     }
     painter.Arrow(whole.right - kButtonWidth / 2 - 1, whole.bottom / 2 + 1, false,
                   enabled ? look::kArrow : look::kGrayText);

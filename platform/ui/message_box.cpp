@@ -122,12 +122,11 @@ void PaintBox(HWND box) {
         int count = int(state->buttons.size());
         for (int i = 0; i < count; ++i) {
             RECT rect = ButtonRect(box, i, count);
-            if (i == state->pressed) {
-                painter.Fill(rect, look::kPressedFill);
-            } else {
-                painter.Gradient(rect, look::kButtonTop, look::kButtonBottom);
+            painter.ButtonFace(rect, i == state->pressed ? Face::Pressed : Face::Normal, i == 0);
+            if (i == 0) {
+                painter.FocusRect(
+                    RECT{rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3});
             }
-            painter.Frame(rect, i == 0 ? look::kHotBorder : look::kButtonBorder);
             std::string label = state->buttons[std::size_t(i)].first;
             if (auto amp = label.find("(&"); amp != std::string::npos) {
                 label.erase(amp + 1, 1);

@@ -53,6 +53,71 @@ void Painter::Gradient(const RECT& rect, COLORREF top, COLORREF bottom) {
     Fill(RECT{rect.left, middle, rect.right, rect.bottom}, bottom);
 }
 
+namespace {
+
+COLORREF Mix(COLORREF from, COLORREF to, int step, int steps) {
+    if (steps <= 0) {
+        return from;
+    }
+    auto channel = [&](int shift) {
+        int a = int((from >> shift) & 0xFF), b = int((to >> shift) & 0xFF);
+        return COLORREF(a + (b - a) * step / steps) << shift;
+    };
+    return channel(0) | channel(8) | channel(16);
+}
+
+}  // namespace
+
+void Painter::Fade(const RECT& rect, COLORREF top, COLORREF bottom) {
+    int rows = rect.bottom - rect.top;
+    for (int row = 0; row < rows; ++row) {
+        Fill(RECT{rect.left, rect.top + row, rect.right, rect.top + row + 1},
+             Mix(top, bottom, row, std::max(rows - 1, 1)));
+    }
+}
+
+void Painter::ButtonFace(const RECT& rect, Face face, bool asDefault, COLORREF behind) {
+    if (!dc_ || rect.right - rect.left < 4 || rect.bottom - rect.top < 4) {
+        Fill(rect, look::kButtonTop);
+        return;
+    }
+    const look::Glass& glass = face == Face::Hot        ? look::kHotGlass
+                               : face == Face::Pressed  ? look::kPressedGlass
+                               : face == Face::Disabled ? look::kDisabledGlass
+                                                        : look::kNormalGlass;
+    int middle = rect.top + (rect.bottom - rect.top) / 2;
+    Fade(RECT{rect.left + 1, rect.top + 1, rect.right - 1, middle}, glass.upperTop,
+         glass.upperBottom);
+    Fade(RECT{rect.left + 1, middle, rect.right - 1, rect.bottom - 1}, glass.lowerTop,
+         glass.lowerBottom);
+    // The light line inside the border; a pressed button has none at the top.
+    COLORREF light = Mix(glass.upperTop, RGB(255, 255, 255), 2, 3);
+    if (face != Face::Pressed) {
+        Frame(RECT{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, light);
+    }
+    bool defaultBorder = asDefault && face == Face::Normal;
+    Frame(rect, defaultBorder ? look::kDefaultBorder : glass.border);
+    for (POINT corner :
+         {POINT{rect.left, rect.top}, POINT{rect.right - 1, rect.top},
+          POINT{rect.left, rect.bottom - 1}, POINT{rect.right - 1, rect.bottom - 1}}) {
+        SetPixel(dc_, corner.x, corner.y, Mix(glass.border, behind, 1, 2));
+    }
+}
+
+void Painter::FocusRect(const RECT& rect) {
+    if (!dc_ || rect.right <= rect.left || rect.bottom <= rect.top) {
+        return;
+    }
+    for (int x = rect.left; x < rect.right; x += 2) {
+        SetPixel(dc_, x, rect.top, look::kFocusDots);
+        SetPixel(dc_, x, rect.bottom - 1, look::kFocusDots);
+    }
+    for (int y = rect.top; y < rect.bottom; y += 2) {
+        SetPixel(dc_, rect.left, y, look::kFocusDots);
+        SetPixel(dc_, rect.right - 1, y, look::kFocusDots);
+    }
+}
+
 void Painter::Text(const RECT& rect, const std::string& text, COLORREF color, TextAlign align,
                    bool wrap, bool underline) {
     if (!dc_ || text.empty()) {

@@ -97,17 +97,25 @@ void VScrollBar::Paint(Painter& painter) {
     painter.Fill(whole, look::kScrollTrack);
     RECT up{0, 0, whole.right, arrow}, down{0, whole.bottom - arrow, whole.right, whole.bottom};
     for (const RECT& end : {up, down}) {
-        painter.Gradient(end, look::kButtonTop, look::kButtonBottom);
-        painter.Frame(end, look::kBorder);
+        painter.ButtonFace(end, enabled ? Face::Normal : Face::Disabled, false, look::kScrollTrack);
     }
     COLORREF arrows = enabled ? look::kArrow : look::kGrayText;
     painter.Arrow(whole.right / 2, arrow / 2, true, arrows);
     painter.Arrow(whole.right / 2, whole.bottom - arrow / 2, false, arrows);
     if (enabled && maximum_ > 0) {
+        // The thumb is glass too, with three grip lines in its middle.
         Thumb thumb = ThumbPlace();
         RECT rect{1, thumb.top, whole.right - 1, thumb.top + thumb.height};
-        painter.Fill(rect, look::kScrollThumb);
-        painter.Frame(rect, look::kBorder);
+        painter.ButtonFace(rect, dragOffset_ ? Face::Pressed : Face::Normal, false,
+                           look::kScrollTrack);
+        int middle = thumb.top + thumb.height / 2;
+        if (thumb.height >= 14) {
+            for (int line = -2; line <= 2; line += 2) {
+                painter.Fill(RECT{whole.right / 2 - 3, middle + line, whole.right / 2 + 3,
+                                  middle + line + 1},
+                             look::kArrow);
+            }
+        }
     }
 }
 
@@ -130,6 +138,7 @@ std::optional<LRESULT> VScrollBar::Handle(UINT message, WPARAM, LPARAM lParam) {
                 UserMoves(position_ + pageStep_);
             } else {
                 dragOffset_ = at.y - thumb.top;
+                Invalidate();  // the thumb shows pressed
             }
             return std::nullopt;
         }
@@ -149,7 +158,10 @@ std::optional<LRESULT> VScrollBar::Handle(UINT message, WPARAM, LPARAM lParam) {
         }
         case WM_LBUTTONUP:
         case WM_CAPTURECHANGED:
-            dragOffset_.reset();
+            if (dragOffset_) {
+                dragOffset_.reset();
+                Invalidate();
+            }
             return std::nullopt;
         default:
             return std::nullopt;
