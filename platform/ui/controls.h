@@ -149,12 +149,15 @@ class ListView : public Control {
     int MaxTopRow() const;
     bool HasScrollBar() const;
     void Press(int x, int y);
+    void PressScrollBar(int y);
+    void DragThumb(int y);
     std::vector<Column> columns_;
     std::vector<std::vector<std::string>> rows_;
     int selected_ = -1;
     int top_ = 0;
     bool redraw_ = true;
     bool header_ = false;
+    std::optional<int> thumbGrab_;  // where the thumb was taken, while it is dragged
 };
 
 // Pages of controls: a control whose parent is the tab control shows only

@@ -1,6 +1,7 @@
 // The list view: rows of cells under columns (zero-width columns keep texts
 // nobody sees), one selected row, a vertical scroll bar when the rows do
-// not fit, the wheel scrolling three rows a notch, and redraw suspension.
+// not fit (arrows scroll a row, the track a page, the thumb drags), the
+// wheel scrolling three rows a notch, and redraw suspension.
 #include <algorithm>
 
 #include "platform/ui/control_window.h"
@@ -13,8 +14,28 @@ namespace ui {
 using namespace win;
 
 namespace {
+
 constexpr int kRowsPerNotch = 3;
+
+// Where the parts of the scroll bar are, top to bottom (client y).
+struct ScrollPlace {
+    int trackTop = 0, trackBottom = 0;  // between the arrows
+    int thumbTop = 0, thumbHeight = 0;
+    int Room() const { return trackBottom - trackTop - thumbHeight; }
+};
+
+ScrollPlace PlaceScrollBar(int clientHeight, int rows, int visible, int top, int maxTop) {
+    ScrollPlace place;
+    int arrow = std::max(0, std::min(ListView::kScrollWidth, (clientHeight - 2) / 2));
+    place.trackTop = 1 + arrow;
+    place.trackBottom = std::max(place.trackTop, clientHeight - 1 - arrow);
+    int track = place.trackBottom - place.trackTop;
+    place.thumbHeight = std::clamp(track * visible / std::max(1, rows), std::min(16, track), track);
+    place.thumbTop = place.trackTop + (maxTop > 0 ? place.Room() * top / maxTop : 0);
+    return place;
 }
+
+}  // namespace
 
 ListView::ListView(Form& form, const ControlSpec& spec) : Control(form, spec) {
     text_.clear();
@@ -188,15 +209,27 @@ void ListView::Paint(Painter& painter) {
         });
     }
     if (HasScrollBar()) {
-        RECT track{right, 1, whole.right - 1, whole.bottom - 1};
-        painter.Fill(track, look::kScrollTrack);
-        int trackHeight = track.bottom - track.top;
-        int total = int(rows_.size());
-        int thumbHeight = std::max(16, trackHeight * VisibleRows() / std::max(1, total));
-        int room = trackHeight - thumbHeight;
-        int thumbTop = track.top + (MaxTopRow() > 0 ? room * top_ / MaxTopRow() : 0);
-        painter.Fill(RECT{track.left + 2, thumbTop, track.right - 2, thumbTop + thumbHeight},
-                     look::kScrollThumb);
+        ScrollPlace place =
+            PlaceScrollBar(whole.bottom, int(rows_.size()), VisibleRows(), top_, MaxTopRow());
+        painter.Fill(RECT{right, 1, whole.right - 1, whole.bottom - 1}, look::kScrollTrack);
+        RECT up{right, 1, whole.right - 1, place.trackTop};
+        RECT down{right, place.trackBottom, whole.right - 1, whole.bottom - 1};
+        for (const RECT& end : {up, down}) {
+            painter.ButtonFace(end, Face::Normal, false, look::kScrollTrack);
+        }
+        int middle = (right + whole.right - 1) / 2;
+        painter.Arrow(middle, (up.top + up.bottom) / 2, true, look::kArrow);
+        painter.Arrow(middle, (down.top + down.bottom) / 2, false, look::kArrow);
+        RECT thumb{right + 1, place.thumbTop, whole.right - 2, place.thumbTop + place.thumbHeight};
+        painter.ButtonFace(thumb, thumbGrab_ ? Face::Pressed : Face::Normal, false,
+                           look::kScrollTrack);
+        if (place.thumbHeight >= 14) {
+            int grip = place.thumbTop + place.thumbHeight / 2;
+            for (int line = -2; line <= 2; line += 2) {
+                painter.Fill(RECT{middle - 3, grip + line, middle + 3, grip + line + 1},
+                             look::kArrow);
+            }
+        }
     }
     painter.Frame(whole, look::kBorder);
 }
@@ -205,17 +238,7 @@ void ListView::Press(int x, int y) {
     RECT client{};
     GetClientRect(hwnd_, &client);
     if (HasScrollBar() && x >= client.right - 1 - kScrollWidth) {
-        // The track: a page up or down from the thumb's side.
-        int trackHeight = client.bottom - 2;
-        int total = int(rows_.size());
-        int thumbHeight = std::max(16, trackHeight * VisibleRows() / std::max(1, total));
-        int thumbTop = 1 + (MaxTopRow() > 0 ? (trackHeight - thumbHeight) * top_ / MaxTopRow() : 0);
-        if (y < thumbTop) {
-            top_ = std::max(0, top_ - VisibleRows());
-        } else if (y >= thumbTop + thumbHeight) {
-            top_ = std::min(MaxTopRow(), top_ + VisibleRows());
-        }
-        Invalidate();
+        PressScrollBar(y);
         return;
     }
     int firstRowY = 1 + (header_ ? kHeaderHeight : 0);
@@ -224,6 +247,40 @@ void ListView::Press(int x, int y) {
     Invalidate();
     if (LeftClicked) {
         LeftClicked();
+    }
+}
+
+void ListView::PressScrollBar(int y) {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    ScrollPlace place =
+        PlaceScrollBar(client.bottom, int(rows_.size()), VisibleRows(), top_, MaxTopRow());
+    if (y < place.trackTop) {
+        top_ = std::max(0, top_ - 1);
+    } else if (y >= place.trackBottom) {
+        top_ = std::min(MaxTopRow(), top_ + 1);
+    } else if (y < place.thumbTop) {
+        top_ = std::max(0, top_ - VisibleRows());
+    } else if (y >= place.thumbTop + place.thumbHeight) {
+        top_ = std::min(MaxTopRow(), top_ + VisibleRows());
+    } else {
+        thumbGrab_ = y - place.thumbTop;
+    }
+    Invalidate();
+}
+
+void ListView::DragThumb(int y) {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    ScrollPlace place =
+        PlaceScrollBar(client.bottom, int(rows_.size()), VisibleRows(), top_, MaxTopRow());
+    int room = place.Room();
+    int offset = y - *thumbGrab_ - place.trackTop;
+    int top = room > 0 ? (offset * MaxTopRow() + room / 2) / room : 0;
+    top = std::clamp(top, 0, MaxTopRow());
+    if (top != top_) {
+        top_ = top;
+        Invalidate();
     }
 }
 
@@ -260,6 +317,28 @@ std::optional<LRESULT> ListView::Handle(UINT message, WPARAM wParam, LPARAM lPar
             }
             return 0;
         }
+        case WM_LBUTTONDBLCLK: {
+            // On the scroll bar the second click of a double click counts too.
+            POINT at = PointOf(lParam);
+            RECT client{};
+            GetClientRect(hwnd_, &client);
+            if (HasScrollBar() && at.x >= client.right - 1 - kScrollWidth) {
+                PressScrollBar(at.y);
+            }
+            return std::nullopt;
+        }
+        case WM_MOUSEMOVE:
+            if (thumbGrab_ && leftDown_) {
+                DragThumb(PointOf(lParam).y);
+            }
+            return std::nullopt;
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
+            if (thumbGrab_) {
+                thumbGrab_.reset();
+                Invalidate();
+            }
+            return std::nullopt;
         case WM_SETREDRAW:
             redraw_ = wParam != 0;
             Invalidate();
