@@ -141,6 +141,29 @@ int EntryAt(POINT client) {
     return -1;
 }
 
+// Menu colours: the bar fades to a light blue; a chosen title and an entry
+// under the mouse show a soft blue highlight with rounded corners; entries
+// sit right of a gutter line.
+constexpr COLORREF kBarTop = RGB(252, 253, 254);
+constexpr COLORREF kBarBottom = RGB(233, 238, 246);
+constexpr COLORREF kBarLine = RGB(182, 188, 204);
+constexpr COLORREF kHighlightBorder = RGB(174, 207, 247);
+constexpr COLORREF kHighlightTop = RGB(236, 244, 253);
+constexpr COLORREF kHighlightBottom = RGB(218, 233, 252);
+constexpr COLORREF kPopupBorder = RGB(151, 151, 151);
+constexpr COLORREF kGutterLine = RGB(226, 227, 227);
+constexpr int kGutter = 26;
+
+void PaintHighlight(Painter& painter, const RECT& rect, COLORREF behind) {
+    painter.Fade(rect, kHighlightTop, kHighlightBottom);
+    painter.Frame(rect, kHighlightBorder);
+    for (POINT corner :
+         {POINT{rect.left, rect.top}, POINT{rect.right - 1, rect.top},
+          POINT{rect.left, rect.bottom - 1}, POINT{rect.right - 1, rect.bottom - 1}}) {
+        painter.Fill(RECT{corner.x, corner.y, corner.x + 1, corner.y + 1}, behind);
+    }
+}
+
 void PaintBar(HWND bar) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(bar, &paint);
@@ -148,12 +171,12 @@ void PaintBar(HWND bar) {
     GetClientRect(bar, &client);
     {
         Painter painter(dc, client.right, client.bottom);
-        painter.Fill(painter.Whole(), look::kWindow);
-        painter.Fill(RECT{0, client.bottom - 1, client.right, client.bottom}, look::kGrid);
+        painter.Fade(painter.Whole(), kBarTop, kBarBottom);
+        painter.Fill(RECT{0, client.bottom - 1, client.right, client.bottom}, kBarLine);
         for (auto& [title, rect] : TitlePlaces(bar)) {
             if (open.title == title) {
-                painter.Fill(rect, look::kHotFill);
-                painter.Frame(rect, look::kHotBorder);
+                PaintHighlight(painter, RECT{rect.left, rect.top + 1, rect.right, rect.bottom - 1},
+                               kBarBottom);
             }
             painter.Text(rect, title->Text(), title->Enabled() ? look::kText : look::kGrayText,
                          TextAlign::Center);
@@ -170,22 +193,25 @@ void PaintPopup(HWND popup) {
     {
         Painter painter(dc, client.right, client.bottom);
         painter.Fill(painter.Whole(), look::kFace);
-        painter.Frame(painter.Whole(), look::kButtonBorder);
+        painter.Fill(RECT{kGutter, 2, kGutter + 1, client.bottom - 2}, kGutterLine);
+        painter.Fill(RECT{kGutter + 1, 2, kGutter + 2, client.bottom - 2}, look::kWindow);
+        painter.Frame(painter.Whole(), kPopupBorder);
         auto places = EntryPlaces(open.entries, client.right);
         for (int i = 0; i < int(open.entries.size()); ++i) {
             MenuItem* entry = open.entries[std::size_t(i)];
             RECT rect = places[std::size_t(i)];
             if (entry->Separator()) {
                 int y = (rect.top + rect.bottom) / 2;
-                painter.Fill(RECT{rect.left + 26, y, rect.right - 2, y + 1}, look::kGrid);
+                painter.Fill(RECT{rect.left + kGutter + 2, y, rect.right - 2, y + 1}, kGutterLine);
+                painter.Fill(RECT{rect.left + kGutter + 2, y + 1, rect.right - 2, y + 2},
+                             look::kWindow);
                 continue;
             }
             bool enabled = entry->Enabled();
             if (i == open.hot && enabled) {
-                painter.Fill(rect, look::kHotFill);
-                painter.Frame(rect, look::kHotBorder);
+                PaintHighlight(painter, rect, look::kFace);
             }
-            RECT text{rect.left + 28, rect.top, rect.right - 8, rect.bottom};
+            RECT text{rect.left + 28 + 4, rect.top, rect.right - 8, rect.bottom};
             painter.Text(text, entry->Text(), enabled ? look::kText : look::kGrayText);
         }
     }
