@@ -288,16 +288,21 @@ TEST_F(VerdelSmoke, ThePersonBrowsesSwitchesTheCategoryAndClosesTheProgram) {
     std::vector<Window> before = screen_->Shown();
     Click(frame, kCategoryBoxX, kCategoryBoxY);
     std::optional<Window> dropDown;
+    Rect list;
+    // The new window right below the box (a tooltip elsewhere is no list).
     ASSERT_TRUE(WaitFor([&] {
         for (Window window : screen_->Shown()) {
-            if (std::find(before.begin(), before.end(), window) == before.end()) {
+            Rect place = screen_->Geometry(window);
+            bool below = place.y >= frame.y + kCategoryBoxY &&
+                         place.y < frame.y + kCategoryBoxY + 40 && place.x >= frame.x &&
+                         place.x < frame.x + 20;
+            if (below && std::find(before.begin(), before.end(), window) == before.end()) {
                 dropDown = window;
+                list = place;
             }
         }
         return dropDown.has_value();
     })) << Save(screen_->Grab(frame), "box");
-    Rect list = screen_->Geometry(*dropDown);
-    EXPECT_GE(list.y, frame.y + kCategoryBoxY);  // below the box
     Click(list, list.width / 2, list.height * 3 / 4);
     // The episode list gives way to the film cards.
     display::Image episodes = shot;
