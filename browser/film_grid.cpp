@@ -8,7 +8,6 @@
 #include "browser/main_window.h"
 #include "browser/pictures.h"
 #include "content/embedded.h"
-#include "platform/display/display.h"
 #include "platform/ui/picture.h"
 #include "platform/window/window.h"
 #include "toolkit/pumping_wait.h"
@@ -63,16 +62,6 @@ ui::Picture Crop(const ui::Picture& picture, int left, int top, int width, int h
     return part;
 }
 
-// PNG bytes of an opaque picture.
-std::string PngOf(const ui::Picture& picture) {
-    display::Image image{picture.width, picture.height, {}};
-    for (std::size_t i = 0; i + 3 < picture.pixels.size(); i += 4) {
-        image.pixels.push_back(0xFF000000u | std::uint32_t(picture.pixels[i + 2]) << 16 |
-                               std::uint32_t(picture.pixels[i + 1]) << 8 | picture.pixels[i]);
-    }
-    return display::EncodePng(image);
-}
-
 win::RECT ScreenRect(const ui::Control& control) {
     win::RECT rect{};
     win::GetWindowRect(control.Hwnd(), &rect);
@@ -123,20 +112,35 @@ void MainWindow::AttachCardControls() {
 }
 
 // The overlay and the play button as they show over card k's poster: the
-// button's pictures are drawn over the part of the overlay beneath it.
-void MainWindow::PrepareCardHover(int k, const ui::Picture& poster) {
-    const std::optional<ui::Picture> overlay = ContentPicture("pictures/play_overlay.png");
-    CardHover hover;
-    hover.overlay =
-        overlay ? Over(poster, ui::ScalePicture(*overlay, poster.width, poster.height)) : poster;
-    const ui::Picture beneath = Crop(hover.overlay, (162 - 54) / 2, (230 - 54) / 2, 54, 54);
-    for (auto [name, target] : {std::pair{"pictures/play_button.png", &hover.button},
-                                std::pair{"pictures/play_button_hover.png", &hover.buttonHot}}) {
-        std::optional<ui::Picture> button = ContentPicture(name);
-        *target = PngOf(button ? Over(beneath, ui::ScalePicture(*button, 54, 54)) : beneath);
+// button's pictures are drawn over the part of the overlay beneath it. Made
+// when the card is first hovered, so start-up does not wait for them.
+const MainWindow::CardHover& MainWindow::HoverPicturesFor(int k) {
+    if (cardHovers_.size() < filmCardPictures_.size()) {
+        cardHovers_.resize(filmCardPictures_.size());
     }
-    cardHovers_.resize(std::size_t(k));
-    cardHovers_[std::size_t(k) - 1] = std::move(hover);
+    CardHover& hover = cardHovers_[std::size_t(k) - 1];
+    if (hover.overlay) {
+        return hover;
+    }
+    static const std::optional<ui::Picture> overlayPicture =
+        ContentPicture("pictures/play_overlay.png");
+    static const std::optional<ui::Picture> buttonPicture =
+        ContentPicture("pictures/play_button.png");
+    static const std::optional<ui::Picture> buttonHotPicture =
+        ContentPicture("pictures/play_button_hover.png");
+    ui::Picture poster = ContentPicture(PosterName(k)).value_or(ui::Picture{162, 230, {}});
+    poster = ui::ScalePicture(poster, 162, 230);
+    ui::Picture overlay =
+        overlayPicture ? Over(poster, ui::ScalePicture(*overlayPicture, 162, 230)) : poster;
+    const ui::Picture beneath = Crop(overlay, (162 - 54) / 2, (230 - 54) / 2, 54, 54);
+    auto button = [&](const std::optional<ui::Picture>& picture) {
+        return std::make_shared<const ui::Picture>(
+            picture ? Over(beneath, ui::ScalePicture(*picture, 54, 54)) : beneath);
+    };
+    hover.button = button(buttonPicture);
+    hover.buttonHot = button(buttonHotPicture);
+    hover.overlay = std::make_shared<const ui::Picture>(std::move(overlay));
+    return hover;
 }
 
 void MainWindow::BuildFilmGrid() {
@@ -157,8 +161,7 @@ void MainWindow::BuildFilmGrid() {
     }
     for (int k = 1; k <= int(filmCardPictures_.size()); ++k) {
         if (std::optional<ui::Picture> poster = ContentPicture(PosterName(k))) {
-            filmCardPictures_[k - 1]->SetPicture(*poster);
-            PrepareCardHover(k, *poster);
+            filmCardPictures_[k - 1]->SetPicture(std::move(*poster));
         }
         ShowContentPicture(*filmCardCaptions_[k - 1], CaptionName(k));
     }
@@ -215,9 +218,9 @@ void MainWindow::WheelOverGrid(int notches) {
 void MainWindow::CardHovered(ui::PictureBox& poster) {
     hoveredFilm_ = std::atoi(poster.Tag().c_str());
     if (poster.HasPicture() && !hoverCaptured_) {
-        if (hoveredFilm_ >= 1 && hoveredFilm_ <= int(cardHovers_.size())) {
-            const CardHover& hover = cardHovers_[std::size_t(hoveredFilm_) - 1];
-            图片框6.SetPicture(hover.overlay);
+        if (hoveredFilm_ >= 1 && hoveredFilm_ <= int(filmCardPictures_.size())) {
+            const CardHover& hover = HoverPicturesFor(hoveredFilm_);
+            图片框6.SetPicture(*hover.overlay);
             按钮1.SetPictures(hover.button, hover.buttonHot, hover.button);
         }
         图片框6.SetParentWindow(poster);

@@ -121,7 +121,6 @@ class MainWindow : public ui::Form {
     // The film page and the hover effects.
     void ConnectFilmGrid();
     void AddFilmCard(int row, int column);
-    void PrepareCardHover(int k, const ui::Picture& poster);
     void ScrollGrid();
     void WheelOverGrid(int notches);
     void CardHovered(ui::PictureBox& poster);
@@ -158,9 +157,9 @@ class MainWindow : public ui::Form {
     std::vector<ui::PictureBox*> filmCardCaptions_;
     // Each poster under the play overlay, and the play button over that.
     struct CardHover {
-        ui::Picture overlay;
-        std::string button, buttonHot;
+        std::shared_ptr<const ui::Picture> overlay, button, buttonHot;
     };
+    const CardHover& HoverPicturesFor(int k);
     std::vector<CardHover> cardHovers_;
 };
 

@@ -102,13 +102,19 @@ const char* PictureButton::ClassName() const {
 bool PictureButton::SetPictures(const std::string& normal, const std::string& hot,
                                 const std::string& pressed) {
     auto n = Decoded(normal), h = Decoded(hot), p = Decoded(pressed);
+    SetPictures(n, h, p);
+    return n && (hot.empty() || h) && (pressed.empty() || p);
+}
+
+void PictureButton::SetPictures(std::shared_ptr<const Picture> normal,
+                                std::shared_ptr<const Picture> hot,
+                                std::shared_ptr<const Picture> pressed) {
     OnFormThread([&] {
-        normal_ = n;
-        hot_picture_ = h;
-        pressed_picture_ = p;
+        normal_ = std::move(normal);
+        hot_picture_ = std::move(hot);
+        pressed_picture_ = std::move(pressed);
         Invalidate();
     });
-    return n && (hot.empty() || h) && (pressed.empty() || p);
 }
 
 void PictureButton::Paint(Painter& painter) {

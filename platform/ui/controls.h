@@ -257,6 +257,9 @@ class PictureButton : public Button {
     using Button::Button;
     bool SetPictures(const std::string& normal, const std::string& hot = {},
                      const std::string& pressed = {});
+    // The same with decoded pictures (shared, so several buttons may show them).
+    void SetPictures(std::shared_ptr<const Picture> normal, std::shared_ptr<const Picture> hot,
+                     std::shared_ptr<const Picture> pressed);
 
   protected:
     void Paint(Painter& painter) override;
