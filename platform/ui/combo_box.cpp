@@ -129,14 +129,7 @@ LRESULT ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void EnsureListClass() {
-    static bool registered = [] {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &ListProc;
-        windowClass.lpszClassName = kListClass;
-        return RegisterClassExA(&windowClass) != 0;
-    }();
-    (void)registered;
+    RegisterClassOnce(kListClass, &ListProc);
 }
 
 }  // namespace

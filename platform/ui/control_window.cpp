@@ -14,7 +14,7 @@ namespace ui {
 
 using namespace win;
 
-void ControlWindow::EnsureClass(const char* className) {
+void RegisterClassOnce(const char* className, WNDPROC procedure, UINT style) {
     static std::mutex mutex;
     static std::set<std::string> registered;
     std::lock_guard guard(mutex);
@@ -23,10 +23,14 @@ void ControlWindow::EnsureClass(const char* className) {
     }
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof(windowClass);
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = &ControlWindow::Proc;
+    windowClass.style = style;
+    windowClass.lpfnWndProc = procedure;
     windowClass.lpszClassName = className;
     RegisterClassExA(&windowClass);
+}
+
+void ControlWindow::EnsureClass(const char* className) {
+    RegisterClassOnce(className, &ControlWindow::Proc, CS_DBLCLKS);
 }
 
 Control* ControlOf(HWND window) {

@@ -19,6 +19,9 @@ struct ControlWindow {
     static void PaintNow(Control& control);
 };
 
+// Registers a window class of the control set, once per name.
+void RegisterClassOnce(const char* className, win::WNDPROC procedure, win::UINT style = 0);
+
 // A point of a mouse message's lParam.
 inline win::POINT PointOf(win::LPARAM lParam) {
     return {win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};

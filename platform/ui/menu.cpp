@@ -336,17 +336,8 @@ LRESULT PopupProc(HWND popup, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void EnsureClasses() {
-    static bool registered = [] {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &BarProc;
-        windowClass.lpszClassName = kBarClass;
-        RegisterClassExA(&windowClass);
-        windowClass.lpfnWndProc = &PopupProc;
-        windowClass.lpszClassName = kPopupClass;
-        return RegisterClassExA(&windowClass) != 0;
-    }();
-    (void)registered;
+    RegisterClassOnce(kBarClass, &BarProc);
+    RegisterClassOnce(kPopupClass, &PopupProc);
 }
 
 }  // namespace

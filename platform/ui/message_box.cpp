@@ -185,14 +185,7 @@ LRESULT BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void EnsureBoxClass() {
-    static bool registered = [] {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &BoxProc;
-        windowClass.lpszClassName = kBoxClass;
-        return RegisterClassExA(&windowClass) != 0;
-    }();
-    (void)registered;
+    RegisterClassOnce(kBoxClass, &BoxProc);
 }
 
 SIZE TextSize(const std::string& text) {

@@ -1,4 +1,5 @@
 #include "platform/ui/page_window.h"
+#include "platform/ui/control_window.h"
 
 #include <map>
 #include <mutex>
@@ -26,14 +27,7 @@ constexpr UINT kMakePlugins = WM_APP + 0x52;
 constexpr COLORREF kMovieSpace = RGB(0, 0, 0);
 
 void EnsureClass(WNDPROC proc) {
-    static bool registered = [proc] {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = proc;
-        windowClass.lpszClassName = HtmlView::kContentClass;
-        return RegisterClassExA(&windowClass) != 0;
-    }();
-    (void)registered;
+    RegisterClassOnce(HtmlView::kContentClass, proc);
 }
 
 // A width or height as written ("100%", "480", "480px") within the room

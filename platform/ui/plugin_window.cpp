@@ -89,14 +89,7 @@ LRESULT PluginProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void EnsureClass() {
-    static bool registered = [] {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &PluginProc;
-        windowClass.lpszClassName = HtmlView::kPluginClass;
-        return RegisterClassExA(&windowClass) != 0;
-    }();
-    (void)registered;
+    RegisterClassOnce(HtmlView::kPluginClass, &PluginProc);
 }
 
 }  // namespace

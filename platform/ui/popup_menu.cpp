@@ -150,14 +150,7 @@ LRESULT PopupProc(HWND popup, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void EnsureClass() {
-    static bool registered = [] {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &PopupProc;
-        windowClass.lpszClassName = kPopupMenuClass;
-        return RegisterClassExA(&windowClass) != 0;
-    }();
-    (void)registered;
+    RegisterClassOnce(kPopupMenuClass, &PopupProc);
 }
 
 int MeasureText(HWND window, const std::string& text) {
