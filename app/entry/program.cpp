@@ -6,6 +6,7 @@
 #include "platform/kernel/message_queue.h"
 #include "platform/kernel/process.h"
 #include "platform/ui/form.h"
+#include "playback/player_window.h"
 
 namespace app {
 
@@ -27,14 +28,18 @@ void WaitForWorkers() {
 
 Program::Program(Configuration configuration) : state_(std::move(configuration)) {
     ender_ = [](int exitCode) { win::ExitProcess(win::UINT(exitCode)); };
+    player_ = std::make_unique<playback::PlayerWindow>(state_);
     browser::MainWindowHooks hooks;
     hooks.EndProgram = [this](int exitCode) { End(exitCode); };
+    hooks.ShowPlayerWindow = [this] { player_->Launch(); };
+    hooks.DestroyPlayerWindow = [this] { player_->Close(); };
     mainWindow_ = std::make_unique<browser::MainWindow>(state_, std::move(hooks));
 }
 
 Program::~Program() {
     WaitForWorkers();
     mainWindow_.reset();
+    player_.reset();
 }
 
 void Program::SetEnder(std::function<void(int)> ender) {

@@ -14,6 +14,9 @@
 namespace browser {
 class MainWindow;
 }
+namespace playback {
+class PlayerWindow;
+}
 
 namespace app {
 
@@ -36,12 +39,17 @@ class Program {
 
     ProgramState& State() { return state_; }
     browser::MainWindow& MainWindow() { return *mainWindow_; }
+    // The player window's object; its window exists only while a launch
+    // has brought it up and the user has not closed it.
+    playback::PlayerWindow& Player() { return *player_; }
 
   private:
     void End(int exitCode);
 
     ProgramState state_;
     std::function<void(int)> ender_;
+    // Before the main window, whose shutdown destroys the player's window.
+    std::unique_ptr<playback::PlayerWindow> player_;
     std::unique_ptr<browser::MainWindow> mainWindow_;
 };
 
