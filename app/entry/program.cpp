@@ -1,8 +1,10 @@
 #include "app/entry/program.h"
 
+#include <cstdio>
 #include <thread>
 
 #include "browser/main_window.h"
+#include "platform/display/display.h"
 #include "platform/kernel/message_queue.h"
 #include "platform/kernel/process.h"
 #include "platform/ui/form.h"
@@ -59,6 +61,11 @@ int Program::Run() {
     return int(message.wParam);
 }
 
+void Program::Abandon() {
+    ender_ = nullptr;
+    mainWindow_->Destroy();
+}
+
 void Program::End(int exitCode) {
     if (ender_) {
         ender_(exitCode);
@@ -66,8 +73,17 @@ void Program::End(int exitCode) {
 }
 
 int RunProgram() {
+    // The display opens while the main window is made and starts up.
+    display::SdlOpening opening;
     Program program;
     program.Start();
+    std::unique_ptr<display::Driver> screen = opening.Finish();
+    if (!screen) {
+        std::fprintf(stderr, "Verdel: no display could be opened.\n");
+        program.Abandon();
+        return 1;
+    }
+    display::Install(std::move(screen));
     return program.Run();
 }
 

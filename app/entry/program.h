@@ -36,6 +36,10 @@ class Program {
     void Start();
     // Runs the message loop until the program ends; the exit code.
     int Run();
+    // Ends a run that cannot go on before its message loop: the main window
+    // is destroyed (its shutdown removes the temporary files), the process
+    // is left to its caller.
+    void Abandon();
 
     ProgramState& State() { return state_; }
     browser::MainWindow& MainWindow() { return *mainWindow_; }
@@ -53,7 +57,8 @@ class Program {
     std::unique_ptr<browser::MainWindow> mainWindow_;
 };
 
-// The program's entry: no arguments are read; returns the exit code.
+// The program's entry on the desktop's display: no arguments are read;
+// returns the exit code (1 when no display could be opened).
 int RunProgram();
 
 }  // namespace app

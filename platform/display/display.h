@@ -71,6 +71,26 @@ std::unique_ptr<Driver> CreateHeadless(int width = 1366, int height = 768);
 // windows of other threads show while their thread pumps its messages.
 std::unique_ptr<Driver> CreateSdl();
 
+// Opening the display keeps SDL and the X server talking for some 15 ms,
+// and the text machinery (font configuration, the CJK font) needs about as
+// long to start. An opening does both on threads of its own from the moment
+// it is made, so a program can make its first windows meanwhile; Finish,
+// called on the window thread, waits for the display and gives the SDL2
+// driver for that thread (null when no display could be opened).
+class SdlOpening {
+  public:
+    SdlOpening();
+    ~SdlOpening();
+    SdlOpening(const SdlOpening&) = delete;
+    SdlOpening& operator=(const SdlOpening&) = delete;
+
+    std::unique_ptr<Driver> Finish();
+
+  private:
+    struct Threads;
+    std::unique_ptr<Threads> threads_;
+};
+
 // The one driver of the process. Installing one sets the screen size the
 // window layer reports; installing null removes it.
 void Install(std::unique_ptr<Driver> driver);

@@ -2,7 +2,8 @@
 // desktop, showing the pixels the window system painted, and the person's
 // mouse, wheel, keys and typed text come in as raw input.
 //
-// Everything SDL happens on the thread that created the driver (the window
+// SDL's video starts on a thread of its own (see SdlOpening); from then on
+// everything SDL happens on the thread that created the driver (the window
 // thread). Windows of other threads (a worker's message box) show the
 // frames their own thread takes whenever it is about to wait. The kernel gives the driver its turn
 // whenever that thread is about to block for messages: the driver first brings the real windows in
@@ -30,7 +31,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/display/compose.h"
@@ -776,9 +779,8 @@ class SdlDriver final : public Driver {
     std::unique_ptr<DeviceWatcher> watcher_;
 };
 
-}  // namespace
-
-std::unique_ptr<Driver> CreateSdl() {
+// The desktop's size once SDL's video is up; nothing when it cannot start.
+std::optional<win::SIZE> StartVideo() {
     // The plain framebuffer path: measured three times faster to the first
     // frame than going through a renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -786,27 +788,69 @@ std::unique_ptr<Driver> CreateSdl() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // SDL's start mostly waits for the X server; the text machinery (font
-    // configuration, the CJK font) starts meanwhile, so the first paint
-    // does not pay for it.
-    std::thread fonts([] {
-        win::HDC dc = win::CreateCompatibleDC(nullptr);
-        win::SIZE size{};
-        const char* sample = "国语 Verdel";
-        win::GetTextExtentPoint32A(dc, sample, int(std::strlen(sample)), &size);
-        win::DeleteDC(dc);
-    });
-    int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    fonts.join();
-    if (started != 0) {
-        return nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return std::nullopt;
     }
+    // Without a desktop SDL falls back to drawing into memory, where no
+    // person would ever see the windows: that is no display.
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) {
+    if (driver == "offscreen" || driver == "dummy" || SDL_GetDesktopDisplayMode(0, &mode) != 0 ||
+        mode.w <= 0 || mode.h <= 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
+        return std::nullopt;
     }
-    return std::make_unique<SdlDriver>(win::SIZE{mode.w, mode.h}, win::GetCurrentThreadId());
+    return win::SIZE{mode.w, mode.h};
+}
+
+// Measures a text once, which loads the font configuration and the fonts
+// the windows draw with.
+void WarmFonts() {
+    win::HDC dc = win::CreateCompatibleDC(nullptr);
+    win::SIZE size{};
+    const char* sample = "国语 Verdel";
+    win::GetTextExtentPoint32A(dc, sample, int(std::strlen(sample)), &size);
+    win::DeleteDC(dc);
+}
+
+}  // namespace
+
+// SDL is started on one thread and used on another (the window thread);
+// the join in between orders everything the first did before the second
+// touches SDL, and SDL's X11 video keeps no state tied to the thread that
+// started it.
+struct SdlOpening::Threads {
+    std::optional<win::SIZE> desktop;
+    std::thread video{[this] { desktop = StartVideo(); }};
+    std::thread fonts{WarmFonts};
+
+    // The desktop's size once both threads are done; asked once.
+    std::optional<win::SIZE> Join() {
+        if (!video.joinable()) {
+            return std::nullopt;
+        }
+        video.join();
+        fonts.join();
+        return std::exchange(desktop, std::nullopt);
+    }
+};
+
+SdlOpening::SdlOpening() : threads_(std::make_unique<Threads>()) {}
+
+SdlOpening::~SdlOpening() {
+    // An opening never finished leaves no video behind.
+    if (threads_->Join()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+std::unique_ptr<Driver> SdlOpening::Finish() {
+    std::optional<win::SIZE> desktop = threads_->Join();
+    return desktop ? std::make_unique<SdlDriver>(*desktop, win::GetCurrentThreadId()) : nullptr;
+}
+
+std::unique_ptr<Driver> CreateSdl() {
+    return SdlOpening().Finish();
 }
 
 }  // namespace display

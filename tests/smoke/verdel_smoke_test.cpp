@@ -226,9 +226,10 @@ class VerdelSmoke : public ::testing::Test {
         }
     }
 
-    pid_t Start() {
+    pid_t Start() { return Start("DISPLAY=" + server_.Display()); }
+    pid_t Start(const std::string& display) {
         pid_ = xtest::StartProgram({VERDEL_PROGRAM},
-                                   {"DISPLAY=" + server_.Display(), "HOME=" + home_.string(),
+                                   {display, "WAYLAND_DISPLAY=", "HOME=" + home_.string(),
                                     "XDG_CONFIG_HOME=" + (home_ / ".config").string(),
                                     "TMPDIR=" + temporary_.string(), "LC_ALL=C.UTF-8"});
         return pid_;
@@ -321,6 +322,16 @@ TEST_F(VerdelSmoke, ThePersonBrowsesSwitchesTheCategoryAndClosesTheProgram) {
     EXPECT_TRUE(VerdelFilesIn(temporary_).empty())
         << "left behind: " << testing::PrintToString(VerdelFilesIn(temporary_));
     EXPECT_TRUE(fs::is_directory(home_ / Utf8(u8"文档")));
+}
+
+// The display opens while the main window starts up; when it cannot, the
+// program ends with code 1 and takes its temporary files with it.
+TEST_F(VerdelSmoke, WithoutADisplayTheProgramEndsWithCodeOneAndLeavesNothing) {
+    ASSERT_GT(Start("DISPLAY=:9999"), 0);
+    EXPECT_EQ(WaitForExit(pid_, kCapMilliseconds), 1);
+    pid_ = -1;
+    EXPECT_TRUE(VerdelFilesIn(temporary_).empty())
+        << "left behind: " << testing::PrintToString(VerdelFilesIn(temporary_));
 }
 
 }  // namespace
