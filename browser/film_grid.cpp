@@ -3,7 +3,9 @@
 // background standing still; the play overlay on the card under the mouse;
 // and the logo, clear button and icon swapping pictures under the mouse.
 // Every hover effect holds the mouse capture while it lasts.
+#include <future>
 #include <string>
+#include <vector>
 
 #include "browser/main_window.h"
 #include "browser/pictures.h"
@@ -35,6 +37,24 @@ std::string CaptionName(int k) {
 
 std::optional<ui::Picture> ContentPicture(std::string_view name) {
     return ui::DecodePicture(std::string(content::Get(name)));
+}
+
+struct CardPictures {
+    std::vector<std::optional<ui::Picture>> posters;
+    std::vector<std::optional<ui::Picture>> captions;
+};
+
+// The 36 pictures of the cards, decoded on a thread of their own while the
+// window thread lays out the cards (and mostly waits between them).
+std::future<CardPictures> DecodeCardPictures(int cards) {
+    return std::async(std::launch::async, [cards] {
+        CardPictures pictures;
+        for (int k = 1; k <= cards; ++k) {
+            pictures.posters.push_back(ContentPicture(PosterName(k)));
+            pictures.captions.push_back(ContentPicture(CaptionName(k)));
+        }
+        return pictures;
+    });
 }
 
 // top drawn over base (both premultiplied, the same size).
@@ -154,16 +174,18 @@ void MainWindow::BuildFilmGrid() {
     按钮1.Move(std::nullopt, std::nullopt, 54, 54);
     按钮1.Move((162 - 按钮1.Width()) / 2, (230 - 按钮1.Height()) / 2);
     按钮1.SetVisible(true);
+    std::future<CardPictures> decoding = DecodeCardPictures(kGridRows * kGridColumns);
     for (int i = 1; i <= kGridRows; ++i) {
         for (int j = 1; j <= kGridColumns; ++j) {
             AddFilmCard(i, j);
         }
     }
+    CardPictures pictures = decoding.get();
     for (int k = 1; k <= int(filmCardPictures_.size()); ++k) {
-        if (std::optional<ui::Picture> poster = ContentPicture(PosterName(k))) {
+        if (std::optional<ui::Picture>& poster = pictures.posters[k - 1]) {
             filmCardPictures_[k - 1]->SetPicture(std::move(*poster));
         }
-        ShowContentPicture(*filmCardCaptions_[k - 1], CaptionName(k));
+        ShowPicture(*filmCardCaptions_[k - 1], std::move(pictures.captions[k - 1]));
     }
     const ui::Control& last = *filmCardFrames_.back();
     外形框1.Move(std::nullopt, std::nullopt, std::nullopt, last.Top() + last.Height() + kCardGap);

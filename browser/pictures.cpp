@@ -8,7 +8,10 @@
 namespace browser {
 
 void ShowContentPicture(ui::PictureBox& control, std::string_view name) {
-    std::optional<ui::Picture> picture = ui::DecodePicture(std::string(content::Get(name)));
+    ShowPicture(control, ui::DecodePicture(std::string(content::Get(name))));
+}
+
+void ShowPicture(ui::PictureBox& control, std::optional<ui::Picture> picture) {
     if (!picture) {
         control.ClearPicture();
         return;

@@ -1,9 +1,11 @@
 #pragma once
 // The built-in pictures of the main window, by their names among the
 // embedded content, and showing one in a picture control.
+#include <optional>
 #include <string_view>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/picture.h"
 
 namespace browser {
 
@@ -21,5 +23,7 @@ inline constexpr std::string_view kGridBackgroundPicture = "pictures/grid_backgr
 // Shows the embedded picture in the control; a picture larger than the
 // control is scaled down to fit it, so small buttons show the whole icon.
 void ShowContentPicture(ui::PictureBox& control, std::string_view name);
+// The same for a picture decoded already (none clears the control).
+void ShowPicture(ui::PictureBox& control, std::optional<ui::Picture> picture);
 
 }  // namespace browser
