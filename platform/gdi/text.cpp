@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/gdi/gdi_internal.h"
@@ -29,10 +30,16 @@ constexpr int kDefaultPixels = 12;
 
 // A Pango layout of one text in one font. Measuring and drawing use the
 // same context settings, so what is measured is what is drawn.
+//
+// Every thread lays out text with one font map, so fonts are found and
+// loaded once for the process (a font map per thread would load them again
+// on each thread; the display warms them on a thread of its own while the
+// program starts). Pango's font maps are not made for use from several
+// threads at once, so a layout holds the text lock for its whole life.
 class TextLayout {
   public:
-    TextLayout(const win::LOGFONTA& font, std::string_view gbk) {
-        layout_ = pango_layout_new(ThreadContext());
+    TextLayout(const win::LOGFONTA& font, std::string_view gbk) : hold_(TextLock()) {
+        layout_ = pango_layout_new(SharedContext());
         ApplyFont(font);
         std::string utf8 = codepage::GbkToUtf8(gbk);
         // Pango refuses texts with NUL characters inside; they show as blanks.
@@ -78,11 +85,16 @@ class TextLayout {
         }
     }
 
-    // Pango's font map is per thread, so is the context made from it.
-    static PangoContext* ThreadContext() {
+    static std::mutex& TextLock() {
+        static std::mutex lock;
+        return lock;
+    }
+
+    // Made once and kept for the life of the process.
+    static PangoContext* SharedContext() {
         struct Context {
             Context() {
-                context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+                context = pango_font_map_create_context(pango_cairo_font_map_new());
                 cairo_font_options_t* options = cairo_font_options_create();
                 cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
                 cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
@@ -90,13 +102,13 @@ class TextLayout {
                 pango_cairo_context_set_font_options(context, options);
                 cairo_font_options_destroy(options);
             }
-            ~Context() { g_object_unref(context); }
             PangoContext* context;
         };
-        thread_local Context made;
+        static Context made;
         return made.context;
     }
 
+    std::unique_lock<std::mutex> hold_;
     PangoLayout* layout_;
 };
 
