@@ -3,9 +3,7 @@
 // background standing still; the play overlay on the card under the mouse;
 // and the logo, clear button and icon swapping pictures under the mouse.
 // Every hover effect holds the mouse capture while it lasts.
-#include <future>
 #include <string>
-#include <vector>
 
 #include "browser/main_window.h"
 #include "browser/pictures.h"
@@ -21,41 +19,8 @@ namespace {
 constexpr int kCardGap = 16;
 constexpr int kGridRows = 9;
 constexpr int kGridColumns = 2;
+static_assert(kGridRows * kGridColumns == kFilmCards);
 constexpr int kWheelStep = 60;
-
-std::string TwoDigits(int k) {
-    return (k < 10 ? "0" : "") + std::to_string(k);
-}
-
-std::string PosterName(int k) {
-    return "pictures/films/poster_" + TwoDigits(k) + ".jpg";
-}
-
-std::string CaptionName(int k) {
-    return "pictures/films/caption_" + TwoDigits(k) + ".jpg";
-}
-
-std::optional<ui::Picture> ContentPicture(std::string_view name) {
-    return ui::DecodePicture(std::string(content::Get(name)));
-}
-
-struct CardPictures {
-    std::vector<std::optional<ui::Picture>> posters;
-    std::vector<std::optional<ui::Picture>> captions;
-};
-
-// The 36 pictures of the cards, decoded on a thread of their own while the
-// window thread lays out the cards (and mostly waits between them).
-std::future<CardPictures> DecodeCardPictures(int cards) {
-    return std::async(std::launch::async, [cards] {
-        CardPictures pictures;
-        for (int k = 1; k <= cards; ++k) {
-            pictures.posters.push_back(ContentPicture(PosterName(k)));
-            pictures.captions.push_back(ContentPicture(CaptionName(k)));
-        }
-        return pictures;
-    });
-}
 
 // top drawn over base (both premultiplied, the same size).
 ui::Picture Over(ui::Picture base, const ui::Picture& top) {
@@ -148,7 +113,7 @@ const MainWindow::CardHover& MainWindow::HoverPicturesFor(int k) {
         ContentPicture("pictures/play_button.png");
     static const std::optional<ui::Picture> buttonHotPicture =
         ContentPicture("pictures/play_button_hover.png");
-    ui::Picture poster = ContentPicture(PosterName(k)).value_or(ui::Picture{162, 230, {}});
+    ui::Picture poster = ContentPicture(PosterPicture(k)).value_or(ui::Picture{162, 230, {}});
     poster = ui::ScalePicture(poster, 162, 230);
     ui::Picture overlay =
         overlayPicture ? Over(poster, ui::ScalePicture(*overlayPicture, 162, 230)) : poster;
@@ -174,18 +139,16 @@ void MainWindow::BuildFilmGrid() {
     按钮1.Move(std::nullopt, std::nullopt, 54, 54);
     按钮1.Move((162 - 按钮1.Width()) / 2, (230 - 按钮1.Height()) / 2);
     按钮1.SetVisible(true);
-    std::future<CardPictures> decoding = DecodeCardPictures(kGridRows * kGridColumns);
     for (int i = 1; i <= kGridRows; ++i) {
         for (int j = 1; j <= kGridColumns; ++j) {
             AddFilmCard(i, j);
         }
     }
-    CardPictures pictures = decoding.get();
     for (int k = 1; k <= int(filmCardPictures_.size()); ++k) {
-        if (std::optional<ui::Picture>& poster = pictures.posters[k - 1]) {
+        if (std::optional<ui::Picture> poster = startUpPictures_.Take(PosterPicture(k))) {
             filmCardPictures_[k - 1]->SetPicture(std::move(*poster));
         }
-        ShowPicture(*filmCardCaptions_[k - 1], std::move(pictures.captions[k - 1]));
+        startUpPictures_.Show(*filmCardCaptions_[k - 1], CaptionPicture(k));
     }
     const ui::Control& last = *filmCardFrames_.back();
     外形框1.Move(std::nullopt, std::nullopt, std::nullopt, last.Top() + last.Height() + kCardGap);

@@ -32,10 +32,26 @@ constexpr ListColumn kListColumns[] = {
     {"预览图id", 0, ui::ListView::Align::Left},
 };
 
+// The pictures of the start-up in the order the steps show them.
+std::vector<std::string> StartUpPictureNames() {
+    std::vector<std::string> names{
+        std::string(kNoResultPicture),      std::string(kBusyPicture),  std::string(kLogoPicture),
+        std::string(kDefaultCoverPicture),  std::string(kClearPicture), std::string(kIconPicture),
+        std::string(kGridBackgroundPicture)};
+    for (int k = 1; k <= kFilmCards; ++k) {
+        names.push_back(PosterPicture(k));
+        names.push_back(CaptionPicture(k));
+    }
+    return names;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(app::ProgramState& state, MainWindowHooks hooks)
-    : Form(MainWindowForm()), state_(state), hooks_(std::move(hooks)) {
+    : Form(MainWindowForm()),
+      state_(state),
+      hooks_(std::move(hooks)),
+      startUpPictures_(StartUpPictureNames()) {
     coverPreview_ = std::make_unique<preview::CoverPreview>(
         state_, preview::PreviewControls{画板1, 图片框7, 图片框2, 标签1, 标签6, 标签7, 超级列表框1,
                                          超级列表框2});
@@ -64,8 +80,8 @@ void MainWindow::SetDesignProperties() {
     for (ui::Frame* plain : {&外形框3, &外形框2, &外形框1}) {
         plain->SetBorder(false);
     }
-    ShowContentPicture(图片框1, kNoResultPicture);
-    ShowContentPicture(图片框7, kBusyPicture);
+    startUpPictures_.Show(图片框1, kNoResultPicture);
+    startUpPictures_.Show(图片框7, kBusyPicture);
     标签6.Move(std::nullopt, std::nullopt, 0);
 }
 
@@ -117,10 +133,10 @@ void MainWindow::LoadImageWindow() {
 }
 
 void MainWindow::GiveStartUpPictures() {
-    ShowContentPicture(画板2, kLogoPicture);
-    ShowContentPicture(画板1, kDefaultCoverPicture);
-    ShowContentPicture(画板4, kClearPicture);
-    ShowContentPicture(画板5, kIconPicture);
+    startUpPictures_.Show(画板2, kLogoPicture);
+    startUpPictures_.Show(画板1, kDefaultCoverPicture);
+    startUpPictures_.Show(画板4, kClearPicture);
+    startUpPictures_.Show(画板5, kIconPicture);
 }
 
 void MainWindow::CreateLocks() {
@@ -135,7 +151,7 @@ void MainWindow::BuildPreparedPages() {
 
 void MainWindow::LayOutFilmPage() {
     画板3.SetParentWindow(图片框4);
-    ShowContentPicture(画板6, kGridBackgroundPicture);
+    startUpPictures_.Show(画板6, kGridBackgroundPicture);
     外形框3.Move(1, 1, 高级选择夹1.Width() - 2, 高级选择夹1.Height() - 2);
     纵向滚动条1.Move(外形框3.Width() - 纵向滚动条1.Width(), 0, std::nullopt, 外形框3.Height());
     外形框2.Move(0, 0, 外形框3.Width(), 外形框3.Height());

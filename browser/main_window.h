@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/program_state.h"
+#include "browser/pictures.h"
 #include "platform/ui/form.h"
 
 namespace preview {
@@ -149,6 +150,7 @@ class MainWindow : public ui::Form {
 
     app::ProgramState& state_;
     MainWindowHooks hooks_;
+    PictureShelf startUpPictures_;
     std::unique_ptr<preview::CoverPreview> coverPreview_;
     bool hoverCaptured_ = false;
     int hoveredFilm_ = 0;  // the film card last hovered

@@ -1,14 +1,33 @@
 #include "browser/pictures.h"
 
-#include <string>
+#include <algorithm>
 
 #include "content/embedded.h"
-#include "platform/ui/picture.h"
 
 namespace browser {
 
+namespace {
+
+std::string TwoDigits(int k) {
+    return (k < 10 ? "0" : "") + std::to_string(k);
+}
+
+}  // namespace
+
+std::string PosterPicture(int k) {
+    return "pictures/films/poster_" + TwoDigits(k) + ".jpg";
+}
+
+std::string CaptionPicture(int k) {
+    return "pictures/films/caption_" + TwoDigits(k) + ".jpg";
+}
+
+std::optional<ui::Picture> ContentPicture(std::string_view name) {
+    return ui::DecodePicture(std::string(content::Get(name)));
+}
+
 void ShowContentPicture(ui::PictureBox& control, std::string_view name) {
-    ShowPicture(control, ui::DecodePicture(std::string(content::Get(name))));
+    ShowPicture(control, ContentPicture(name));
 }
 
 void ShowPicture(ui::PictureBox& control, std::optional<ui::Picture> picture) {
@@ -21,6 +40,45 @@ void ShowPicture(ui::PictureBox& control, std::optional<ui::Picture> picture) {
         *picture = ui::ScalePicture(*picture, width, height);
     }
     control.SetPicture(std::move(*picture));
+}
+
+PictureShelf::PictureShelf(std::vector<std::string> names) {
+    for (std::string& name : names) {
+        entries_.push_back(Entry{std::move(name), std::nullopt});
+    }
+    decoder_ = std::thread([this] { DecodeAll(); });
+}
+
+PictureShelf::~PictureShelf() {
+    decoder_.join();
+}
+
+void PictureShelf::DecodeAll() {
+    for (Entry& entry : entries_) {
+        std::optional<ui::Picture> picture = ContentPicture(entry.name);
+        std::lock_guard hold(lock_);
+        entry.picture = std::move(picture);
+        entry.decoded = true;
+        decoded_.notify_all();
+    }
+}
+
+std::optional<ui::Picture> PictureShelf::Take(std::string_view name) {
+    auto entry = std::find_if(entries_.begin(), entries_.end(),
+                              [&](const Entry& e) { return e.name == name; });
+    if (entry != entries_.end()) {
+        std::unique_lock hold(lock_);
+        decoded_.wait(hold, [&] { return entry->decoded; });
+        if (!entry->taken) {
+            entry->taken = true;
+            return std::exchange(entry->picture, std::nullopt);
+        }
+    }
+    return ContentPicture(name);
+}
+
+void PictureShelf::Show(ui::PictureBox& control, std::string_view name) {
+    ShowPicture(control, Take(name));
 }
 
 }  // namespace browser
