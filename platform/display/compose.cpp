@@ -71,16 +71,24 @@ Image FromSurface(const windowing::Surface& surface, const win::RECT& part, bool
     }
     image.width = right - left;
     image.height = bottom - top;
+    if (!keepAlpha) {
+        // Row by row in one sweep: this runs for every frame a window shows.
+        image.pixels.resize(std::size_t(image.width) * std::size_t(image.height));
+        for (int y = top; y < bottom; ++y) {
+            const std::uint32_t* row =
+                surface.pixels.data() + std::size_t(y) * std::size_t(surface.width) + left;
+            std::uint32_t* out = image.pixels.data() + std::size_t(y - top) * image.width;
+            std::transform(row, row + image.width, out,
+                           [](std::uint32_t pixel) { return pixel | 0xFF000000u; });
+        }
+        return image;
+    }
     image.pixels.reserve(std::size_t(image.width) * std::size_t(image.height));
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
             std::uint32_t pixel =
                 surface.pixels[std::size_t(y) * std::size_t(surface.width) + std::size_t(x)];
             std::uint32_t alpha = Channel(pixel, 24);
-            if (!keepAlpha) {
-                image.pixels.push_back(pixel | 0xFF000000u);
-                continue;
-            }
             if (alpha == 0) {
                 image.pixels.push_back(0);
                 continue;
