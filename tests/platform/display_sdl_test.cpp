@@ -248,6 +248,17 @@ TEST_F(SdlDisplay, CaptureKeepsTheMouseWhenItLeavesTheWindow) {
     win::ReleaseCapture();
 }
 
+TEST_F(SdlDisplay, LeavingTheRealWindowStraightForTheDesktopEndsTheHover) {
+    HWND window = Window(win::WS_POPUP, RECT{100, 100, 300, 200}, "离开");
+    ASSERT_FALSE(WaitForRealWindow(Utf8(u8"离开")).empty());
+    Xdotool({"mousemove", "150", "150"});
+    ASSERT_TRUE(PumpUntil([&] { return !Log::Get().Of(win::WM_MOUSEMOVE, window).empty(); }));
+    win::TRACKMOUSEEVENT track{sizeof(win::TRACKMOUSEEVENT), win::TME_LEAVE, window, 0};
+    ASSERT_TRUE(win::TrackMouseEvent(&track));
+    Xdotool({"mousemove", "500", "400"});
+    EXPECT_TRUE(PumpUntil([&] { return !Log::Get().Of(win::WM_MOUSELEAVE, window).empty(); }));
+}
+
 TEST_F(SdlDisplay, TypedChineseArrivesAsGbkCharacters) {
     HWND window = Window(win::WS_OVERLAPPEDWINDOW, RECT{60, 60, 360, 260}, "输入");
     win::SetActiveWindow(window);
