@@ -1,12 +1,11 @@
 #include "platform/inet/http_exchange.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <mutex>  // also brings the steady clock; <chrono> itself cannot be compiled as GBK
+
+#include "platform/inet/curl_library.h"
 
 namespace platform::http {
 namespace {
@@ -28,16 +27,6 @@ std::mutex& TrustMutex() {
 std::string& TrustedPem() {
     static std::string pem;
     return pem;
-}
-
-void InitialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        // A peer that closes while TLS data goes out must fail that write,
-        // not end the program.
-        std::signal(SIGPIPE, SIG_IGN);
-    });
 }
 
 char LowerAscii(char c) {
@@ -121,6 +110,7 @@ bool IsRedirectStatus(int status) {
 
 struct Exchange::State {
     ExchangeRequest request;
+    const CurlFunctions* curl = nullptr;  // null when libcurl is not to be had
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
     curl_slist* headers = nullptr;
@@ -151,16 +141,19 @@ struct Exchange::State {
     Clock::time_point lastActivity = Clock::now();
 
     ~State() {
+        if (curl == nullptr) {
+            return;
+        }
         if (multi != nullptr && easy != nullptr && attached) {
-            curl_multi_remove_handle(multi, easy);
+            curl->multiRemoveHandle(multi, easy);
         }
         if (easy != nullptr) {
-            curl_easy_cleanup(easy);
+            curl->easyCleanup(easy);
         }
         if (multi != nullptr) {
-            curl_multi_cleanup(multi);
+            curl->multiCleanup(multi);
         }
-        curl_slist_free_all(headers);
+        curl->slistFreeAll(headers);
     }
 
     void Touch() { lastActivity = Clock::now(); }
@@ -255,28 +248,33 @@ struct Exchange::State {
 
     // --- setup ---
 
+    template <typename Value>
+    CURLcode Set(CURLoption option, Value value) {
+        return curl->easySetopt(easy, option, value);
+    }
+
     bool Configure() {
-        easy = curl_easy_init();
-        multi = curl_multi_init();
+        easy = curl->easyInit();
+        multi = curl->multiInit();
         if (easy == nullptr || multi == nullptr) {
             return false;
         }
         const std::string url = EscapeUrl(request.url);
-        bool ok = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK;
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
-        curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        bool ok = Set(CURLOPT_URL, url.c_str()) == CURLE_OK;
+        Set(CURLOPT_PROTOCOLS_STR, "http,https");
+        Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+        Set(CURLOPT_NOSIGNAL, 1L);
+        Set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+        Set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &State::OnHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &State::OnBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_READFUNCTION, &State::OnSend);
-        curl_easy_setopt(easy, CURLOPT_READDATA, this);
-        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &State::OnConnected);
-        curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+        Set(CURLOPT_HEADERFUNCTION, &State::OnHeader);
+        Set(CURLOPT_HEADERDATA, this);
+        Set(CURLOPT_WRITEFUNCTION, &State::OnBody);
+        Set(CURLOPT_WRITEDATA, this);
+        Set(CURLOPT_READFUNCTION, &State::OnSend);
+        Set(CURLOPT_READDATA, this);
+        Set(CURLOPT_PREREQFUNCTION, &State::OnConnected);
+        Set(CURLOPT_PREREQDATA, this);
 
         ConfigureMethod();
         ConfigureRedirects();
@@ -292,49 +290,48 @@ struct Exchange::State {
     void ConfigureMethod() {
         const std::string& method = request.method;
         if (method == "HEAD") {
-            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+            Set(CURLOPT_NOBODY, 1L);
         } else if (HasBody()) {
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(request.bodyLength));
+            Set(CURLOPT_POST, 1L);
+            Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.bodyLength));
             if (method != "POST") {
-                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+                Set(CURLOPT_CUSTOMREQUEST, method.c_str());
             }
         } else if (method == "GET") {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            Set(CURLOPT_HTTPGET, 1L);
         } else {
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            Set(CURLOPT_CUSTOMREQUEST, method.c_str());
         }
     }
 
     void ConfigureRedirects() {
         if (request.redirects == RedirectPolicy::Never) {
-            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+            Set(CURLOPT_FOLLOWLOCATION, 0L);
             return;
         }
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+        Set(CURLOPT_FOLLOWLOCATION, 1L);
+        Set(CURLOPT_MAXREDIRS, kMaxRedirects);
         const bool secure =
             EqualsIgnoringCase(std::string_view(request.url).substr(0, 6), "https:");
         const bool httpsOnly = secure && request.redirects == RedirectPolicy::NotFromHttpsToHttp;
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, httpsOnly ? "https" : "http,https");
+        Set(CURLOPT_REDIR_PROTOCOLS_STR, httpsOnly ? "https" : "http,https");
     }
 
     void ConfigureProxyAndCredentials() {
         // An explicit empty proxy also keeps curl away from proxy settings
         // of the environment.
         const std::string proxy = request.proxy.empty() ? "" : "http://" + request.proxy;
-        curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+        Set(CURLOPT_PROXY, proxy.c_str());
+        Set(CURLOPT_NOPROXY, "");
         if (!request.proxy.empty() && !request.proxyUser.empty()) {
-            curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, request.proxyUser.c_str());
-            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, request.proxyPassword.c_str());
+            Set(CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+            Set(CURLOPT_PROXYUSERNAME, request.proxyUser.c_str());
+            Set(CURLOPT_PROXYPASSWORD, request.proxyPassword.c_str());
         }
         if (!request.user.empty()) {
-            curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-            curl_easy_setopt(easy, CURLOPT_USERNAME, request.user.c_str());
-            curl_easy_setopt(easy, CURLOPT_PASSWORD, request.password.c_str());
+            Set(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+            Set(CURLOPT_USERNAME, request.user.c_str());
+            Set(CURLOPT_PASSWORD, request.password.c_str());
         }
     }
 
@@ -344,7 +341,7 @@ struct Exchange::State {
         if (t.connect > 0) {
             connectMs = t.connect + std::max(t.resolve, 0);
         }
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+        Set(CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     }
 
     void ConfigureTrust() {
@@ -354,7 +351,7 @@ struct Exchange::State {
         }
         if (!trustedPem.empty()) {
             curl_blob blob{trustedPem.data(), trustedPem.size(), CURL_BLOB_NOCOPY};
-            curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+            Set(CURLOPT_CAINFO_BLOB, &blob);
         }
     }
 
@@ -378,25 +375,25 @@ struct Exchange::State {
             list.emplace_back("Proxy-Connection:");
         }
         for (const std::string& line : list) {
-            curl_slist* grown = curl_slist_append(headers, line.c_str());
+            curl_slist* grown = curl->slistAppend(headers, line.c_str());
             if (grown == nullptr) {
                 return false;
             }
             headers = grown;
         }
-        return curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers) == CURLE_OK;
+        return Set(CURLOPT_HTTPHEADER, headers) == CURLE_OK;
     }
 
     // --- driving ---
 
     void ApplyPauses() {
         const int bits = (receivePaused ? CURLPAUSE_RECV : 0) | (sendPaused ? CURLPAUSE_SEND : 0);
-        curl_easy_pause(easy, bits);
+        curl->easyPause(easy, bits);
     }
 
     void CollectMessages() {
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* message = curl->multiInfoRead(multi, &left)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
                 finished = true;
                 result = message->data.result;
@@ -412,7 +409,7 @@ struct Exchange::State {
 
     void Abort(CURLcode why) {
         if (attached) {
-            curl_multi_remove_handle(multi, easy);
+            curl->multiRemoveHandle(multi, easy);
             attached = false;
         }
         finished = true;
@@ -431,7 +428,7 @@ struct Exchange::State {
                 return false;
             }
             int running = 0;
-            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            if (curl->multiPerform(multi, &running) != CURLM_OK) {
                 Abort(CURLE_FAILED_INIT);
                 return done();
             }
@@ -454,13 +451,13 @@ struct Exchange::State {
                 }
                 waitMs = static_cast<int>(std::min<long long>(kIdlePollMs, idleLimitMs - idle));
             }
-            curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+            curl->multiPoll(multi, nullptr, 0, waitMs, nullptr);
         }
     }
 };
 
 Exchange::Exchange(ExchangeRequest request) : state_(std::make_unique<State>()) {
-    InitialiseCurlOnce();
+    state_->curl = Curl();
     state_->request = std::move(request);
 }
 
@@ -471,13 +468,19 @@ bool Exchange::Start(std::string_view firstPiece) {
     if (s.attached || s.finished) {
         return false;
     }
+    if (s.curl == nullptr) {
+        // As if no connection could be made: callers see no data.
+        s.finished = true;
+        s.result = CURLE_FAILED_INIT;
+        return false;
+    }
     if (!s.Configure()) {
         s.finished = true;
         s.result = CURLE_URL_MALFORMAT;
         return false;
     }
     s.sendBuffer.assign(firstPiece);
-    if (curl_multi_add_handle(s.multi, s.easy) != CURLM_OK) {
+    if (s.curl->multiAddHandle(s.multi, s.easy) != CURLM_OK) {
         s.finished = true;
         s.result = CURLE_FAILED_INIT;
         return false;

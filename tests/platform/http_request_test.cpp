@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <thread>
+#include <vector>
+
 #include "platform/inet/url_reader.h"
 #include "support/fixture_site.h"
 
@@ -88,6 +92,35 @@ TEST(UrlReaderTest, WholeBodyOnSuccessOnly) {
     EXPECT_EQ(bytes, "");
     EXPECT_FALSE(win::ReadUrl(site.Url("/cut"), bytes));
     EXPECT_EQ(bytes, "");
+}
+
+// Under ctest every test has a process of its own, so these reads are the
+// process's first exchanges: all threads ask for libcurl while it is being
+// opened, and each must get it whole.
+TEST(UrlReaderTest, FirstReadsOfSeveralThreadsAtOnce) {
+    constexpr int kThreads = 4;
+    FixtureSite site;
+    for (int i = 0; i < kThreads; ++i) {
+        site.Serve("/" + std::to_string(i), Reply::Text("page " + std::to_string(i)));
+    }
+    std::latch start(kThreads);
+    std::vector<std::string> pages(kThreads);
+    std::vector<char> succeeded(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            succeeded[i] = win::ReadUrl(site.Url("/" + std::to_string(i)), pages[i]);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_TRUE(succeeded[i]) << i;
+        EXPECT_EQ(pages[i], "page " + std::to_string(i));
+    }
+    EXPECT_EQ(site.Requests().size(), static_cast<std::size_t>(kThreads));
 }
 
 }  // namespace
