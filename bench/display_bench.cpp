@@ -3,7 +3,7 @@
 // SDL2 display, beside the anchor: a bare SDL2 program opening one window
 // of the same size on the same software path and drawing one frame. Each
 // iteration starts both, back to back, on one X server of the bench's own.
-// The manual time is ours; counters give both and the ratios, and the CPU
+// The manual time is ours; counters give both (medians) and the ratios, and the CPU
 // time each spends while idle (zero when nothing polls).
 //
 // The real program (the Verdel executable with a home and temporary folder
@@ -15,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -72,6 +73,17 @@ long CpuTicks(pid_t pid) {
     return user + system;
 }
 
+// The middle value: a shared machine now and then stalls one start by
+// many times its usual time, which a mean would carry into the figure.
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 struct Start {
     bool ok = false;
     double seconds = 0;  // start to first frame
@@ -110,7 +122,7 @@ void FirstFrameBesideAnchor(benchmark::State& state) {
         state.SkipWithError(Server().Problem().c_str());
         return;
     }
-    double anchorSeconds = 0, oursSeconds = 0;
+    std::vector<double> anchorSeconds, oursSeconds;
     double anchorKb = 0, oursKb = 0, anchorIdle = 0, oursIdle = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -121,8 +133,8 @@ void FirstFrameBesideAnchor(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(ours.seconds);
-        anchorSeconds += anchor.seconds;
-        oursSeconds += ours.seconds;
+        anchorSeconds.push_back(anchor.seconds);
+        oursSeconds.push_back(ours.seconds);
         anchorKb += double(anchor.residentKb);
         oursKb += double(ours.residentKb);
         anchorIdle += double(anchor.idleCpuTicks);
@@ -131,9 +143,9 @@ void FirstFrameBesideAnchor(benchmark::State& state) {
     }
     double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
     double idleSeconds = runs * kIdleMilliseconds / 1000.0;
-    state.counters["anchor_ms"] = anchorSeconds / runs * 1000;
-    state.counters["ours_ms"] = oursSeconds / runs * 1000;
-    state.counters["vs_anchor"] = oursSeconds / anchorSeconds;
+    state.counters["anchor_ms"] = Median(anchorSeconds) * 1000;
+    state.counters["ours_ms"] = Median(oursSeconds) * 1000;
+    state.counters["vs_anchor"] = Median(oursSeconds) / Median(anchorSeconds);
     state.counters["anchor_rss_MB"] = anchorKb / runs / 1024;
     state.counters["ours_rss_MB"] = oursKb / runs / 1024;
     state.counters["anchor_idle_cpu_pct"] = anchorIdle / ticksPerSecond / idleSeconds * 100;
@@ -274,7 +286,7 @@ void ProgramBesideAnchor(benchmark::State& state) {
     std::vector<std::string> environment{"HOME=" + (folder.Disk() / "home").string(),
                                          "XDG_CONFIG_HOME=" + (folder.Disk() / "home").string(),
                                          "TMPDIR=" + (folder.Disk() / "tmp").string()};
-    double anchorSeconds = 0, oursSeconds = 0, listedSeconds = 0;
+    std::vector<double> anchorSeconds, oursSeconds, listedSeconds;
     double anchorKb = 0, oursKb = 0, anchorIdle = 0, oursIdle = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -285,9 +297,9 @@ void ProgramBesideAnchor(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(ours.frameSeconds);
-        anchorSeconds += anchor.frameSeconds;
-        oursSeconds += ours.frameSeconds;
-        listedSeconds += ours.listedSeconds;
+        anchorSeconds.push_back(anchor.frameSeconds);
+        oursSeconds.push_back(ours.frameSeconds);
+        listedSeconds.push_back(ours.listedSeconds);
         anchorKb += double(anchor.residentKb);
         oursKb += double(ours.residentKb);
         anchorIdle += double(anchor.idleCpuTicks);
@@ -296,15 +308,15 @@ void ProgramBesideAnchor(benchmark::State& state) {
     }
     double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
     double idleSeconds = runs * kIdleMilliseconds / 1000.0;
-    state.counters["anchor_ms"] = anchorSeconds / runs * 1000;
-    state.counters["ours_ms"] = oursSeconds / runs * 1000;
-    state.counters["vs_anchor"] = oursSeconds / anchorSeconds;
-    state.counters["ours_listed_ms"] = listedSeconds / runs * 1000;
+    state.counters["anchor_ms"] = Median(anchorSeconds) * 1000;
+    state.counters["ours_ms"] = Median(oursSeconds) * 1000;
+    state.counters["vs_anchor"] = Median(oursSeconds) / Median(anchorSeconds);
+    state.counters["ours_listed_ms"] = Median(listedSeconds) * 1000;
     state.counters["anchor_rss_MB"] = anchorKb / runs / 1024;
     state.counters["ours_rss_MB"] = oursKb / runs / 1024;
     state.counters["anchor_idle_cpu_pct"] = anchorIdle / ticksPerSecond / idleSeconds * 100;
     state.counters["ours_idle_cpu_pct"] = oursIdle / ticksPerSecond / idleSeconds * 100;
 }
-BENCHMARK(ProgramBesideAnchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(ProgramBesideAnchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
 }  // namespace
