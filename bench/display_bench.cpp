@@ -180,24 +180,25 @@ std::string TitleOf(Window window) {
     return title;
 }
 
-// A mapped top-level window of that title, or 0.
-Window Shown(const std::string& title) {
+// Top-level windows are noticed as the server maps them, from the root's
+// structure events: asking the server for its window tree every
+// millisecond kept it busy, and slowed most the program making the most
+// requests of it while it starts.
+void WatchTopLevels() {
+    XSelectInput(Connection(), DefaultRootWindow(Connection()), SubstructureNotifyMask);
+    XSync(Connection(), True);  // nothing mapped before the start counts
+}
+
+// A top-level window of that title mapped since the last look, or 0.
+Window MappedSinceLastLook(const std::string& title) {
     Display* x = Connection();
-    Window root = 0, parent = 0, found = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
-        return 0;
-    }
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(x, children[i], &attributes) &&
-            attributes.map_state == IsViewable && TitleOf(children[i]) == title) {
-            found = children[i];
+    Window found = 0;
+    while (XPending(x) > 0) {
+        XEvent event;
+        XNextEvent(x, &event);
+        if (event.type == MapNotify && !found && TitleOf(event.xmap.window) == title) {
+            found = event.xmap.window;
         }
-    }
-    if (children) {
-        XFree(children);
     }
     return found;
 }
@@ -241,12 +242,13 @@ Watched Watch(const std::string& program, const std::string& title, bool waitFor
     Watched result;
     std::vector<std::string> variables = environment;
     variables.push_back("DISPLAY=" + Server().Display());
+    WatchTopLevels();
     double begin = NowSeconds();
     pid_t pid = xtest::StartProgram({program}, variables);
     double deadline = begin + kFrameCapMilliseconds / 1000.0;
     Window window = 0;
     while (pid > 0 && NowSeconds() < deadline) {
-        window = window ? window : Shown(title);
+        window = window ? window : MappedSinceLastLook(title);
         // Painted at the top and in the middle.
         if (window && PaintedPixels(window, 300, 1, false) > 300 &&
             PaintedPixels(window, 2, 1, false) > 300) {
