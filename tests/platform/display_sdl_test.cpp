@@ -266,8 +266,9 @@ TEST_F(SdlDisplay, TypedChineseArrivesAsGbkCharacters) {
     ASSERT_FALSE(WaitForRealWindow(Utf8(u8"输入")).empty());
     Xdotool({"mousemove", "200", "150"});
     // xdotool lends a key the character's symbol only while it types, so
-    // the window thread reads the keys meanwhile.
-    std::thread typist([&] { Xdotool({"type", "--delay", "30", Utf8(u8"国语ab")}); });
+    // the window thread reads the keys meanwhile; the pause between keys
+    // leaves it time to, even on a loaded machine.
+    std::thread typist([&] { Xdotool({"type", "--delay", "120", Utf8(u8"国语ab")}); });
     const std::string expected = "国语ab";  // GBK bytes
     std::string typed;
     PumpUntil([&] {
