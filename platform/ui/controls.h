@@ -148,6 +148,8 @@ class ListView : public Control {
     int VisibleRows() const;
     int MaxTopRow() const;
     bool HasScrollBar() const;
+    int RowAt(int y) const;
+    void Hover(std::optional<win::POINT> at);
     void Press(int x, int y);
     void PressScrollBar(int y);
     void DragThumb(int y);
@@ -155,6 +157,7 @@ class ListView : public Control {
     std::vector<std::vector<std::string>> rows_;
     int selected_ = -1;
     int top_ = 0;
+    int hot_ = -1;  // the row under the mouse
     bool redraw_ = true;
     bool header_ = false;
     std::optional<int> thumbGrab_;  // where the thumb was taken, while it is dragged

@@ -194,6 +194,8 @@ void ListView::Paint(Painter& painter) {
         bool selected = r == selected_;
         if (selected) {
             painter.Fill(RECT{1, y, right, y + kRowHeight}, look::kSelection);
+        } else if (r == hot_) {
+            painter.Fill(RECT{1, y, right, y + kRowHeight}, look::kHotFill);
         }
         const auto& row = rows_[std::size_t(r)];
         columnsAcross([&](std::size_t c, RECT cell) {
@@ -241,12 +243,35 @@ void ListView::Press(int x, int y) {
         PressScrollBar(y);
         return;
     }
-    int firstRowY = 1 + (header_ ? kHeaderHeight : 0);
-    int row = y >= firstRowY ? top_ + (y - firstRowY) / kRowHeight : -1;
-    selected_ = row >= 0 && row < int(rows_.size()) ? row : -1;
+    selected_ = RowAt(y);
     Invalidate();
     if (LeftClicked) {
         LeftClicked();
+    }
+}
+
+// The row at a height in the list, or -1 (the header, below the last row).
+int ListView::RowAt(int y) const {
+    int firstRowY = 1 + (header_ ? kHeaderHeight : 0);
+    int row = y >= firstRowY ? top_ + (y - firstRowY) / kRowHeight : -1;
+    return row >= 0 && row < int(rows_.size()) ? row : -1;
+}
+
+// The row under the mouse lights up; none while the mouse is over the
+// header or the scroll bar, or gone from the list.
+void ListView::Hover(std::optional<POINT> at) {
+    int row = -1;
+    if (at) {
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        bool onBar = HasScrollBar() && at->x >= client.right - 1 - kScrollWidth;
+        row = onBar || !PtInRect(&client, *at) ? -1 : RowAt(at->y);
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd_, 0};
+        TrackMouseEvent(&track);
+    }
+    if (row != hot_) {
+        hot_ = row;
+        Invalidate();
     }
 }
 
@@ -331,7 +356,11 @@ std::optional<LRESULT> ListView::Handle(UINT message, WPARAM wParam, LPARAM lPar
             if (thumbGrab_ && leftDown_) {
                 DragThumb(PointOf(lParam).y);
             }
+            Hover(PointOf(lParam));
             return std::nullopt;
+        case WM_MOUSELEAVE:
+            Hover(std::nullopt);
+            return 0;
         case WM_LBUTTONUP:
         case WM_CAPTURECHANGED:
             if (thumbGrab_) {

@@ -96,3 +96,33 @@ TEST_F(UiListScrollTest, TheThumbDragsTheRowsToBothEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list's background colour in the middle of a row, right of its texts.
+std::uint32_t RowColour(harness::UiSession& session, const ui::ListView& list, int row) {
+    display::Image shown = session.Display().CaptureWindow(list.Hwnd());
+    return shown.At(kWidth - 40, 1 + row * ui::ListView::kRowHeight + 9) & 0xFFFFFFu;
+}
+
+constexpr std::uint32_t kPlain = 0xFFFFFF, kHot = 0xE5F1FB, kSelected = 0x3399FF;
+
+TEST_F(UiListScrollTest, TheRowUnderTheMouseLightsUpUntilTheMouseLeaves) {
+    const int rowY = 1 + 2 * ui::ListView::kRowHeight + 9;
+    session.MoveOver(list, POINT{kWidth - 40, rowY});
+    EXPECT_EQ(RowColour(session, list, 2), kHot);
+    EXPECT_EQ(RowColour(session, list, 1), kPlain);
+    // Not on the scroll bar; the selection shows over the light.
+    session.MoveOver(list, POINT{kBarX, rowY});
+    EXPECT_EQ(RowColour(session, list, 2), kPlain);
+    session.ClickAt(list, POINT{kWidth - 40, rowY});
+    EXPECT_EQ(RowColour(session, list, 2), kSelected);
+    session.MoveOver(list, POINT{kWidth - 40, rowY + ui::ListView::kRowHeight});
+    EXPECT_EQ(RowColour(session, list, 3), kHot);
+    // Gone from the list, the light goes out.
+    session.MoveOver(list, POINT{kWidth + 20, rowY});
+    EXPECT_EQ(RowColour(session, list, 3), kPlain);
+    EXPECT_EQ(RowColour(session, list, 2), kSelected);
+}
+
+}  // namespace
