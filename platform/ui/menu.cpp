@@ -3,6 +3,7 @@
 // whose enabled entries report Clicked. Separators and disabled entries do
 // nothing.
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui/control_window.h"
 #include "platform/ui/controls.h"
@@ -33,6 +34,13 @@ struct OpenMenu {
     int hot = -1;
 };
 OpenMenu open;  // one pop-up at a time, on the window thread
+
+// The title under the mouse, lit while no pop-up is open.
+struct HotTitle {
+    HWND bar = nullptr;
+    MenuItem* title = nullptr;
+};
+HotTitle hot;  // on the window thread
 
 Form* FormOf(HWND window) {
     return static_cast<Form*>(GetPropA(window, kFormProperty));
@@ -174,7 +182,7 @@ void PaintBar(HWND bar) {
         painter.Fade(painter.Whole(), kBarTop, kBarBottom);
         painter.Fill(RECT{0, client.bottom - 1, client.right, client.bottom}, kBarLine);
         for (auto& [title, rect] : TitlePlaces(bar)) {
-            if (open.title == title) {
+            if (open.title == title || (hot.bar == bar && hot.title == title)) {
                 PaintHighlight(painter, RECT{rect.left, rect.top + 1, rect.right, rect.bottom - 1},
                                kBarBottom);
             }
@@ -218,6 +226,29 @@ void PaintPopup(HWND popup) {
     EndPaint(popup, &paint);
 }
 
+// Lights the enabled title under the mouse; none when the mouse is gone.
+void HoverTitle(HWND bar, std::optional<POINT> at) {
+    MenuItem* under = nullptr;
+    if (at) {
+        for (auto& [title, rect] : TitlePlaces(bar)) {
+            if (PtInRect(&rect, *at) && title->Enabled()) {
+                under = title;
+            }
+        }
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, bar, 0};
+        TrackMouseEvent(&track);
+    }
+    HotTitle now{under ? bar : nullptr, under};
+    if (now.bar != hot.bar || now.title != hot.title) {
+        for (HWND repaint : {hot.bar, now.bar}) {
+            if (repaint) {
+                InvalidateRect(repaint, nullptr, FALSE);
+            }
+        }
+        hot = now;
+    }
+}
+
 LRESULT BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:
@@ -239,9 +270,18 @@ LRESULT BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case WM_MOUSEMOVE:
+            HoverTitle(bar, PointOf(lParam));
+            return 0;
+        case WM_MOUSELEAVE:
+            HoverTitle(bar, std::nullopt);
+            return 0;
         case WM_DESTROY:
             if (open.bar == bar) {
                 ClosePopup();
+            }
+            if (hot.bar == bar) {
+                hot = HotTitle{};
             }
             return 0;
         case WM_NCDESTROY:

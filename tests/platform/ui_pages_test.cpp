@@ -7,6 +7,7 @@
 
 #include "platform/display/display.h"
 #include "platform/ui/form.h"
+#include "platform/ui/menu_bar.h"
 #include "platform/window/window.h"
 #include "support/ui_harness.h"
 
@@ -48,6 +49,7 @@ struct PagesWindow : ui::Form {
     ui::MenuItem& 设置 = Get<ui::MenuItem>("设置");
     ui::MenuItem& 分隔 = Get<ui::MenuItem>("分隔");
     ui::MenuItem& 更新 = Get<ui::MenuItem>("更新");
+    ui::MenuItem& 帮助 = Get<ui::MenuItem>("帮助");
     ui::Label& 标签1 = Get<ui::Label>("标签1");
     ui::TabControl& 高级选择夹1 = Get<ui::TabControl>("高级选择夹1");
     ui::Label& 标签2 = Get<ui::Label>("标签2");
@@ -218,6 +220,37 @@ TEST_F(UiPagesTest, AFrameShowsItsChildrenOnlyInsideIt) {
     EXPECT_EQ(PixelAt(session, window.外形框3, POINT{60, 10}), 0x0000FFu);
     std::uint32_t outside = PixelAt(session, window.外形框3, POINT{100, 10});
     EXPECT_NE(outside, 0x0000FFu);
+}
+
+}  // namespace
+
+namespace {
+
+// The menu bar's colour a little inside a title's left edge (clear of its
+// text), at the bar's middle height.
+std::uint32_t TitleColour(harness::UiSession& session, const ui::MenuItem& title) {
+    harness::PumpUntilIdle();
+    RECT rect{};
+    EXPECT_TRUE(ui::MenuItemScreenRect(title, &rect));
+    return session.Display().CaptureScreen().At(rect.left + 3, (rect.top + rect.bottom) / 2) &
+           0xFFFFFFu;
+}
+
+TEST_F(UiPagesTest, AMenuTitleLightsUpUnderTheMouseUntilItLeaves) {
+    const std::uint32_t plain = TitleColour(session, window.功能);
+    RECT rect{};
+    ASSERT_TRUE(ui::MenuItemScreenRect(window.功能, &rect));
+    session.MoveToScreen(POINT{rect.left + 3, (rect.top + rect.bottom) / 2});
+    const std::uint32_t lit = TitleColour(session, window.功能);
+    EXPECT_NE(lit, plain);
+    EXPECT_EQ(TitleColour(session, window.帮助), plain);
+    // Over the next title the light moves along; off the bar it goes out.
+    ASSERT_TRUE(ui::MenuItemScreenRect(window.帮助, &rect));
+    session.MoveToScreen(POINT{rect.left + 3, (rect.top + rect.bottom) / 2});
+    EXPECT_EQ(TitleColour(session, window.帮助), lit);
+    EXPECT_EQ(TitleColour(session, window.功能), plain);
+    session.MoveToScreen(POINT{rect.left + 3, rect.bottom + 60});
+    EXPECT_EQ(TitleColour(session, window.帮助), plain);
 }
 
 }  // namespace
