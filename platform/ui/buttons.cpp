@@ -23,11 +23,6 @@ std::shared_ptr<const Picture> Decoded(const std::string& bytes) {
     return picture ? std::make_shared<const Picture>(std::move(*picture)) : nullptr;
 }
 
-void TrackLeave(HWND window) {
-    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, window, 0};
-    TrackMouseEvent(&track);
-}
-
 }  // namespace
 
 const char* Button::ClassName() const {

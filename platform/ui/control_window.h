@@ -2,6 +2,7 @@
 // Inside the control set: the one window procedure behind every control
 // class, and the registration of those classes.
 #include "platform/ui/control.h"
+#include "platform/window/window.h"
 
 namespace ui {
 
@@ -25,6 +26,12 @@ void RegisterClassOnce(const char* className, win::WNDPROC procedure, win::UINT 
 // A point of a mouse message's lParam.
 inline win::POINT PointOf(win::LPARAM lParam) {
     return {win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
+}
+
+// Asks for WM_MOUSELEAVE once the mouse leaves the window (hover looks).
+inline void TrackLeave(win::HWND window) {
+    win::TRACKMOUSEEVENT track{sizeof(win::TRACKMOUSEEVENT), win::TME_LEAVE, window, 0};
+    win::TrackMouseEvent(&track);
 }
 
 }  // namespace ui

@@ -266,8 +266,7 @@ void ListView::Hover(std::optional<POINT> at) {
         GetClientRect(hwnd_, &client);
         bool onBar = HasScrollBar() && at->x >= client.right - 1 - kScrollWidth;
         row = onBar || !PtInRect(&client, *at) ? -1 : RowAt(at->y);
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd_, 0};
-        TrackMouseEvent(&track);
+        TrackLeave(hwnd_);
     }
     if (row != hot_) {
         hot_ = row;

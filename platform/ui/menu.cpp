@@ -235,8 +235,7 @@ void HoverTitle(HWND bar, std::optional<POINT> at) {
                 under = title;
             }
         }
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, bar, 0};
-        TrackMouseEvent(&track);
+        TrackLeave(bar);
     }
     HotTitle now{under ? bar : nullptr, under};
     if (now.bar != hot.bar || now.title != hot.title) {
