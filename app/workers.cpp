@@ -14,11 +14,8 @@ std::atomic<int> runningWorkers{0};
 using Job = std::function<win::DWORD()>;
 
 // Counts the worker from its start until its job has returned; the job's
-// result is the thread's exit code. Workers run below the window thread's
-// priority, so that a busy worker (a library loading for the first
-// exchange, a long fill) never holds up a paint the person waits for.
+// result is the thread's exit code.
 win::DWORD RunJob(void* parameter) {
-    win::SetThreadPriority(win::GetCurrentThread(), win::THREAD_PRIORITY_BELOW_NORMAL);
     std::unique_ptr<Job> job(static_cast<Job*>(parameter));
     const win::DWORD code = (*job)();
     job.reset();

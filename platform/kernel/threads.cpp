@@ -1,10 +1,6 @@
 #include "platform/kernel/threads.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cstdint>
 #include <thread>
 #include <unordered_map>
 
@@ -142,44 +138,6 @@ DWORD GetCurrentThreadId() {
         kernel::currentThreadId = kernel::nextThreadId++;
     }
     return kernel::currentThreadId;
-}
-
-HANDLE GetCurrentThread() {
-    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-2));
-}
-
-BOOL SetThreadPriority(HANDLE thread, int priority) {
-    if (thread != GetCurrentThread()) {
-        return FALSE;
-    }
-    int nice = 0;
-    switch (priority) {
-        case THREAD_PRIORITY_IDLE:
-            nice = 19;
-            break;
-        case THREAD_PRIORITY_LOWEST:
-            nice = 10;
-            break;
-        case THREAD_PRIORITY_BELOW_NORMAL:
-            nice = 5;
-            break;
-        case THREAD_PRIORITY_NORMAL:
-            nice = 0;
-            break;
-        case THREAD_PRIORITY_ABOVE_NORMAL:
-            nice = -5;
-            break;
-        case THREAD_PRIORITY_HIGHEST:
-            nice = -10;
-            break;
-        case THREAD_PRIORITY_TIME_CRITICAL:
-            nice = -20;
-            break;
-        default:
-            return FALSE;
-    }
-    // Linux keeps a nice value per thread: this one alone changes.
-    return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice) == 0 ? TRUE : FALSE;
 }
 
 void Sleep(DWORD milliseconds) {

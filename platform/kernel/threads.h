@@ -21,21 +21,6 @@ BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 // runs, or another handle keeps it); null otherwise.
 HANDLE OpenThread(DWORD desiredAccess, BOOL inheritHandle, DWORD threadId);
 DWORD GetCurrentThreadId();
-
-constexpr int THREAD_PRIORITY_IDLE = -15;
-constexpr int THREAD_PRIORITY_LOWEST = -2;
-constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
-constexpr int THREAD_PRIORITY_NORMAL = 0;
-constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
-constexpr int THREAD_PRIORITY_HIGHEST = 2;
-constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
-
-// The calling thread, for SetThreadPriority (a pseudo handle: never closed).
-HANDLE GetCurrentThread();
-// Sets the calling thread's scheduling priority (its nice value here); only
-// the calling thread's pseudo handle is taken. Raising a priority above
-// normal needs a privilege the program usually lacks: FALSE then.
-BOOL SetThreadPriority(HANDLE thread, int priority);
 // Sleeps on the kernel clock.
 void Sleep(DWORD milliseconds);
 

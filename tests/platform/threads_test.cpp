@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -93,26 +91,6 @@ win::DWORD AddManyTimes(void* parameter) {
         win::LeaveCriticalSection(&counter->section);
     }
     return 0;
-}
-
-// A priority changes the calling thread alone; only its own pseudo handle
-// and the known priorities are taken.
-TEST(Threads, APriorityBelowNormalLowersTheCallingThreadOnly) {
-    const int before = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-    int lowered = 0, unknown = 1, otherHandle = 1;
-    std::thread worker([&] {
-        unknown = win::SetThreadPriority(win::GetCurrentThread(), 7);
-        win::HANDLE self = win::OpenThread(win::SYNCHRONIZE, win::FALSE, win::GetCurrentThreadId());
-        otherHandle = win::SetThreadPriority(self, win::THREAD_PRIORITY_LOWEST);
-        if (win::SetThreadPriority(win::GetCurrentThread(), win::THREAD_PRIORITY_BELOW_NORMAL)) {
-            lowered = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-        }
-    });
-    worker.join();
-    EXPECT_EQ(unknown, win::FALSE);
-    EXPECT_EQ(otherHandle, win::FALSE);
-    EXPECT_EQ(lowered, before + 5);
-    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), before);
 }
 
 TEST(CriticalSection, IsReentrantAndExcludesOtherThreads) {
