@@ -34,14 +34,15 @@ constexpr ListColumn kListColumns[] = {
 
 // The pictures of the start-up in the order the steps show them.
 std::vector<std::string> StartUpPictureNames() {
-    std::vector<std::string> names{
-        std::string(kNoResultPicture),      std::string(kBusyPicture),  std::string(kLogoPicture),
-        std::string(kDefaultCoverPicture),  std::string(kClearPicture), std::string(kIconPicture),
-        std::string(kGridBackgroundPicture)};
+    std::vector<std::string> names{std::string(kLogoPicture), std::string(kDefaultCoverPicture),
+                                   std::string(kClearPicture), std::string(kIconPicture),
+                                   std::string(kGridBackgroundPicture)};
     for (int k = 1; k <= kFilmCards; ++k) {
         names.push_back(PosterPicture(k));
         names.push_back(CaptionPicture(k));
     }
+    names.push_back(std::string(kNoResultPicture));
+    names.push_back(std::string(kBusyPicture));
     return names;
 }
 
@@ -80,8 +81,6 @@ void MainWindow::SetDesignProperties() {
     for (ui::Frame* plain : {&外形框3, &外形框2, &外形框1}) {
         plain->SetBorder(false);
     }
-    startUpPictures_.Show(图片框1, kNoResultPicture);
-    startUpPictures_.Show(图片框7, kBusyPicture);
     标签6.Move(std::nullopt, std::nullopt, 0);
 }
 
@@ -123,6 +122,7 @@ void MainWindow::MainWindowCreated() {
     ShowEpisodeCount();
     app::NormaliseVersion(state_.Paths.SettingsPath, state_.Settings);
     BuildFilmGrid();
+    GiveHiddenPictures();
     图片框3.Focus();
     RunStartUpRoutine();
 }
@@ -137,6 +137,15 @@ void MainWindow::GiveStartUpPictures() {
     startUpPictures_.Show(画板1, kDefaultCoverPicture);
     startUpPictures_.Show(画板4, kClearPicture);
     startUpPictures_.Show(画板5, kIconPicture);
+}
+
+// The no-result and busy pictures belong to controls hidden until a search
+// or a preview shows them, and nothing runs that could show them before the
+// start-up worker. They are given once the film grid is built, when the shelf
+// has long decoded them, so the window's making never waits for a decode.
+void MainWindow::GiveHiddenPictures() {
+    startUpPictures_.Show(图片框1, kNoResultPicture);
+    startUpPictures_.Show(图片框7, kBusyPicture);
 }
 
 void MainWindow::CreateLocks() {

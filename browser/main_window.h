@@ -98,6 +98,7 @@ class MainWindow : public ui::Form {
     void MainWindowCreated();
     void LoadImageWindow();
     void GiveStartUpPictures();
+    void GiveHiddenPictures();
     void CreateLocks();
     void BuildPreparedPages();
     void LayOutFilmPage();
