@@ -4,10 +4,12 @@
 #include <thread>
 
 #include "browser/main_window.h"
+#include "browser/main_window_form.h"
 #include "platform/display/display.h"
 #include "platform/kernel/message_queue.h"
 #include "platform/kernel/process.h"
 #include "platform/ui/form.h"
+#include "platform/ui/look.h"
 #include "playback/player_window.h"
 
 namespace app {
@@ -73,8 +75,10 @@ void Program::End(int exitCode) {
 }
 
 int RunProgram() {
-    // The display opens while the main window is made and starts up.
-    display::SdlOpening opening;
+    // The display opens while the main window is made and starts up, and
+    // the main window's texts are drawn once meanwhile.
+    display::SdlOpening opening(
+        [] { ui::WarmControlFont(ui::FormTexts(browser::MainWindowForm())); });
     Program program;
     program.Start();
     std::unique_ptr<display::Driver> screen = opening.Finish();

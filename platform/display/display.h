@@ -7,6 +7,7 @@
 // everything in memory (tests, screenshots); other drivers show the screen
 // to a person and feed real input the same way.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,10 +77,13 @@ std::unique_ptr<Driver> CreateSdl();
 // long to start. An opening does both on threads of its own from the moment
 // it is made, so a program can make its first windows meanwhile; Finish,
 // called on the window thread, waits for the display and gives the SDL2
-// driver for that thread (null when no display could be opened).
+// driver for that thread (null when no display could be opened). The text
+// machinery starts with warmText when given (a program draws the texts of
+// its first window in the fonts it paints with, so that its first paint
+// finds their glyphs drawn), else by measuring a sample text.
 class SdlOpening {
   public:
-    SdlOpening();
+    explicit SdlOpening(std::function<void()> warmText = nullptr);
     ~SdlOpening();
     SdlOpening(const SdlOpening&) = delete;
     SdlOpening& operator=(const SdlOpening&) = delete;

@@ -820,9 +820,12 @@ void WarmFonts() {
 // touches SDL, and SDL's X11 video keeps no state tied to the thread that
 // started it.
 struct SdlOpening::Threads {
+    explicit Threads(std::function<void()> warmText)
+        : fonts(warmText ? std::move(warmText) : WarmFonts) {}
+
     std::optional<win::SIZE> desktop;
     std::thread video{[this] { desktop = StartVideo(); }};
-    std::thread fonts{WarmFonts};
+    std::thread fonts;
 
     // The desktop's size once both threads are done; asked once.
     std::optional<win::SIZE> Join() {
@@ -835,7 +838,8 @@ struct SdlOpening::Threads {
     }
 };
 
-SdlOpening::SdlOpening() : threads_(std::make_unique<Threads>()) {}
+SdlOpening::SdlOpening(std::function<void()> warmText)
+    : threads_(std::make_unique<Threads>(std::move(warmText))) {}
 
 SdlOpening::~SdlOpening() {
     // An opening never finished leaves no video behind.

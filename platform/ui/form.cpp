@@ -75,6 +75,16 @@ DWORD FormThreadOf(const Form& form) {
     return form.thread_;
 }
 
+std::vector<std::string> FormTexts(const FormSpec& spec) {
+    std::vector<std::string> texts{spec.caption};
+    for (const ControlSpec& line : spec.controls) {
+        if (!line.text.empty()) {
+            texts.push_back(line.text);
+        }
+    }
+    return texts;
+}
+
 Form::Form(const FormSpec& spec) : Control(*this, WindowSpec(spec)), captionBar_(spec.captionBar) {
     for (const ControlSpec& line : spec.controls) {
         if (byName_.count(line.name) || (!line.parent.empty() && !byName_.count(line.parent))) {

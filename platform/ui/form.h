@@ -41,6 +41,10 @@ struct FormSpec {
           captionBar(captionBar_) {}
 };
 
+// Every text a form shows when loaded: its caption and the texts of its
+// controls (menu titles, labels, buttons, list items).
+std::vector<std::string> FormTexts(const FormSpec& spec);
+
 class Form : public Control {
   public:
     explicit Form(const FormSpec& spec);

@@ -2,6 +2,7 @@
 // Inside the control set: how the controls look, and the painter they draw
 // with (a paint DC of the control's client area).
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/picture.h"
@@ -100,5 +101,11 @@ class Painter {
 
 // The font every control draws with (and its underlined twin).
 win::HFONT ControlFont(bool underline = false);
+
+// Draws each text, and the printable ASCII characters, once in the control
+// font into memory: the font is found and the glyphs are drawn before a
+// window first paints them. Each text takes the text machinery on its own,
+// so a window thread painting meanwhile waits for one text at most.
+void WarmControlFont(const std::vector<std::string>& gbkTexts);
 
 }  // namespace ui

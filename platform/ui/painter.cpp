@@ -16,6 +16,33 @@ HFONT ControlFont(bool underline) {
     return underline ? underlined : plain;
 }
 
+void WarmControlFont(const std::vector<std::string>& gbkTexts) {
+    std::string ascii;
+    for (char c = ' '; c <= '~'; ++c) {
+        ascii += c;
+    }
+    // Wide enough for a line of texts like a window's: glyphs outside the
+    // bitmap would not be drawn.
+    constexpr int kWidth = 1024, kHeight = 2 * look::kFontHeight;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ oldFont = SelectObject(dc, ControlFont());
+    auto draw = [dc](std::string text) {
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        RECT rect{0, 0, kWidth, kHeight};
+        DrawTextA(dc, text.c_str(), int(text.size()), &rect, DT_NOPREFIX | DT_SINGLELINE);
+    };
+    draw(ascii);
+    for (const std::string& text : gbkTexts) {
+        draw(text);
+    }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 Painter::Painter(HDC dc, int width, int height) : dc_(dc), width_(width), height_(height) {
     if (dc_) {
         oldFont_ = SelectObject(dc_, ControlFont());
