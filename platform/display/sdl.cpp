@@ -19,9 +19,8 @@
 // Real windows carry no decoration of the desktop: the window system draws
 // captions and frames itself, so a real window shows exactly the window's
 // rectangle, the same pixels a headless screenshot shows.
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -38,6 +37,7 @@
 
 #include "platform/display/compose.h"
 #include "platform/display/display.h"
+#include "platform/display/sdl_library.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/threads.h"
@@ -49,6 +49,12 @@ namespace display {
 namespace {
 
 using win::HWND;
+
+// SDL's functions. StartVideo opens the library before anything else calls
+// one, and nothing does when it could not.
+const detail::SdlFunctions& Sdl() {
+    return *detail::SdlLibrary();
+}
 
 constexpr int kFallbackWakeMilliseconds = 10;
 constexpr int kServedWaitMilliseconds = 1000;
@@ -187,7 +193,7 @@ Uint32 KindOf(HWND window) {
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     bool captioned = (style & win::WS_CAPTION) == win::WS_CAPTION;
     bool popup = (style & win::WS_POPUP) && !captioned;
-    if (SDL_strcasecmp(className, "tooltips_class32") == 0) {
+    if (strcasecmp(className, "tooltips_class32") == 0) {
         flags |= SDL_WINDOW_TOOLTIP;
     } else if (popup &&
                (exStyle & (win::WS_EX_TOOLWINDOW | win::WS_EX_NOACTIVATE | win::WS_EX_TOPMOST))) {
@@ -268,8 +274,8 @@ class SdlDriver final : public Driver {
   public:
     SdlDriver(win::SIZE size, win::DWORD thread) : Driver(size), thread_(thread) {
         windowing::SetTextFromBackend(true);
-        SDL_StartTextInput();
-        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        Sdl().StartTextInput();
+        Sdl().EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         kernel::SetBeforeWaitHook([this, thread, frames = frames_] {
             if (win::GetCurrentThreadId() == thread) {
                 return Turn();
@@ -284,14 +290,14 @@ class SdlDriver final : public Driver {
         kernel::SetBeforeWaitHook(nullptr);
         watcher_.reset();
         if (captured_) {
-            SDL_CaptureMouse(SDL_FALSE);
+            Sdl().CaptureMouse(SDL_FALSE);
         }
         for (auto& [handle, real] : windows_) {
-            SDL_DestroyWindow(real.sdl);
+            Sdl().DestroyWindow(real.sdl);
         }
         windows_.clear();
         windowing::SetTextFromBackend(false);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     void Present() override {
@@ -326,16 +332,16 @@ class SdlDriver final : public Driver {
         if (it == windows_.end() || !it->second.shown) {
             return image;
         }
-        SDL_Surface* surface = SDL_GetWindowSurface(it->second.sdl);
+        SDL_Surface* surface = Sdl().GetWindowSurface(it->second.sdl);
         if (!surface) {
             return image;
         }
         image.width = surface->w;
         image.height = surface->h;
         image.pixels.resize(std::size_t(surface->w) * std::size_t(surface->h));
-        SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
-                          surface->pitch, SDL_PIXELFORMAT_ARGB8888, image.pixels.data(),
-                          surface->w * 4);
+        Sdl().ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                            surface->pitch, SDL_PIXELFORMAT_ARGB8888, image.pixels.data(),
+                            surface->w * 4);
         for (std::uint32_t& pixel : image.pixels) {
             pixel |= 0xFF000000u;
         }
@@ -349,7 +355,7 @@ class SdlDriver final : public Driver {
         Present();
         bool handled = false;
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
+        while (Sdl().PollEvent(&event)) {
             Handle(event);
             handled = true;
         }
@@ -397,7 +403,7 @@ class SdlDriver final : public Driver {
                 continue;
             }
             if (!win::IsWindow(handle)) {
-                SDL_DestroyWindow(real.sdl);
+                Sdl().DestroyWindow(real.sdl);
                 std::lock_guard guard(frames_->lock);
                 frames_->latest.erase(handle);
                 it = windows_.erase(it);
@@ -405,11 +411,11 @@ class SdlDriver final : public Driver {
             }
             if (win::IsWindowVisible(handle) && win::IsIconic(handle)) {
                 if (!real.minimized) {
-                    SDL_MinimizeWindow(real.sdl);
+                    Sdl().MinimizeWindow(real.sdl);
                     real.minimized = true;
                 }
             } else if (real.shown) {
-                SDL_HideWindow(real.sdl);
+                Sdl().HideWindow(real.sdl);
                 real.shown = false;
             }
             ++it;
@@ -426,12 +432,12 @@ class SdlDriver final : public Driver {
         RealWindow real;
         real.title = title;
         real.sdl =
-            SDL_CreateWindow(real.title.c_str(), rect.left, rect.top, std::max(Width(rect), 1),
-                             std::max(Height(rect), 1), KindOf(handle));
+            Sdl().CreateWindow(real.title.c_str(), rect.left, rect.top, std::max(Width(rect), 1),
+                               std::max(Height(rect), 1), KindOf(handle));
         if (!real.sdl) {
             return nullptr;
         }
-        real.id = SDL_GetWindowID(real.sdl);
+        real.id = Sdl().GetWindowID(real.sdl);
         real.known = rect;
         if (!watcher_) {
             StartWatcher(real.sdl);
@@ -443,7 +449,7 @@ class SdlDriver final : public Driver {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         int fd = -1;
-        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        if (Sdl().GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
             fd = ConnectionNumber(info.info.x11.display);
         }
         watcher_ = std::make_unique<DeviceWatcher>(fd, thread_);
@@ -453,29 +459,29 @@ class SdlDriver final : public Driver {
     void Follow(RealWindow& real, const windowing::ScreenWindow& window, std::string title) {
         const win::RECT& rect = window.rect;
         if (Width(rect) != Width(real.known) || Height(rect) != Height(real.known)) {
-            SDL_SetWindowSize(real.sdl, std::max(Width(rect), 1), std::max(Height(rect), 1));
+            Sdl().SetWindowSize(real.sdl, std::max(Width(rect), 1), std::max(Height(rect), 1));
             real.presented.clear();
         }
         if (rect.left != real.known.left || rect.top != real.known.top) {
-            SDL_SetWindowPosition(real.sdl, rect.left, rect.top);
+            Sdl().SetWindowPosition(real.sdl, rect.left, rect.top);
         }
         real.known = rect;
         if (title != real.title) {
-            SDL_SetWindowTitle(real.sdl, title.c_str());
+            Sdl().SetWindowTitle(real.sdl, title.c_str());
             real.title = std::move(title);
         }
         bool topmost =
             (win::GetWindowLongA(window.window, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0;
         if (topmost != real.topmost) {
-            SDL_SetWindowAlwaysOnTop(real.sdl, topmost ? SDL_TRUE : SDL_FALSE);
+            Sdl().SetWindowAlwaysOnTop(real.sdl, topmost ? SDL_TRUE : SDL_FALSE);
             real.topmost = topmost;
         }
         if (real.minimized) {
-            SDL_RestoreWindow(real.sdl);
+            Sdl().RestoreWindow(real.sdl);
             real.minimized = false;
         }
         if (!real.shown) {
-            SDL_ShowWindow(real.sdl);
+            Sdl().ShowWindow(real.sdl);
             real.shown = true;
             real.presented.clear();
             shownNow_.push_back(window.window);
@@ -485,7 +491,7 @@ class SdlDriver final : public Driver {
     // The window's pixels as the screen composes them; only the rows that
     // changed since the last frame go to the real window.
     void Draw(RealWindow& real, const windowing::ScreenWindow& window, Image image) {
-        SDL_Surface* target = SDL_GetWindowSurface(real.sdl);
+        SDL_Surface* target = Sdl().GetWindowSurface(real.sdl);
         if (!target || target->w != Width(window.rect) || target->h != Height(window.rect)) {
             return;
         }
@@ -511,14 +517,14 @@ class SdlDriver final : public Driver {
             }
         }
         int rows = last - first + 1;
-        SDL_ConvertPixels(
+        Sdl().ConvertPixels(
             width, rows, SDL_PIXELFORMAT_ARGB8888,
             &image.pixels[std::size_t(first) * std::size_t(width)], width * 4,
             target->format->format,
             static_cast<Uint8*>(target->pixels) + std::ptrdiff_t(first) * target->pitch,
             target->pitch);
         SDL_Rect band{0, first, width, rows};
-        SDL_UpdateWindowSurfaceRects(real.sdl, &band, 1);
+        Sdl().UpdateWindowSurfaceRects(real.sdl, &band, 1);
         real.presented = std::move(image.pixels);
     }
 
@@ -548,7 +554,7 @@ class SdlDriver final : public Driver {
         for (std::size_t i = same; i < order.size() && order != expected; ++i) {
             auto it = windows_.find(order[i]);
             if (it != windows_.end()) {
-                SDL_RaiseWindow(it->second.sdl);
+                Sdl().RaiseWindow(it->second.sdl);
             }
         }
         stacked_ = order;
@@ -559,7 +565,7 @@ class SdlDriver final : public Driver {
         bool want = capture && windows_.count(win::GetAncestor(capture, win::GA_ROOT)) > 0;
         // Capturing needs the pointer over a window with the keyboard; it is
         // tried again next frame when it could not be taken.
-        if (want != captured_ && (SDL_CaptureMouse(want ? SDL_TRUE : SDL_FALSE) == 0 || !want)) {
+        if (want != captured_ && (Sdl().CaptureMouse(want ? SDL_TRUE : SDL_FALSE) == 0 || !want)) {
             captured_ = want;
         }
     }
@@ -567,7 +573,7 @@ class SdlDriver final : public Driver {
     void FollowCursor() {
         bool show = windowing::CursorCount() >= 0;
         if (show != cursorShown_) {
-            SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+            Sdl().ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
             cursorShown_ = show;
         }
     }
@@ -583,8 +589,8 @@ class SdlDriver final : public Driver {
         if (it == windows_.end() || !it->second.shown) {
             return;
         }
-        if (SDL_GetKeyboardFocus() != it->second.sdl) {
-            SDL_SetWindowInputFocus(it->second.sdl);
+        if (Sdl().GetKeyboardFocus() != it->second.sdl) {
+            Sdl().SetWindowInputFocus(it->second.sdl);
         }
     }
 
@@ -781,23 +787,26 @@ class SdlDriver final : public Driver {
 
 // The desktop's size once SDL's video is up; nothing when it cannot start.
 std::optional<win::SIZE> StartVideo() {
+    if (!detail::SdlLibrary()) {
+        return std::nullopt;
+    }
     // The plain framebuffer path: measured three times faster to the first
     // frame than going through a renderer.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    Sdl().SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    Sdl().SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    Sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return std::nullopt;
     }
     // Without a desktop SDL falls back to drawing into memory, where no
     // person would ever see the windows: that is no display.
-    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    const std::string_view driver = Sdl().GetCurrentVideoDriver();
     SDL_DisplayMode mode;
-    if (driver == "offscreen" || driver == "dummy" || SDL_GetDesktopDisplayMode(0, &mode) != 0 ||
+    if (driver == "offscreen" || driver == "dummy" || Sdl().GetDesktopDisplayMode(0, &mode) != 0 ||
         mode.w <= 0 || mode.h <= 0) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Sdl().QuitSubSystem(SDL_INIT_VIDEO);
         return std::nullopt;
     }
     return win::SIZE{mode.w, mode.h};
@@ -844,7 +853,7 @@ SdlOpening::SdlOpening(std::function<void()> warmText)
 SdlOpening::~SdlOpening() {
     // An opening never finished leaves no video behind.
     if (threads_->Join()) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 

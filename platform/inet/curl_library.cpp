@@ -5,15 +5,12 @@
 #include <csignal>
 #include <optional>
 
+#include "platform/kernel/library_symbols.h"
+
 namespace platform::http {
 namespace {
 
-template <typename Function>
-bool Resolve(void* library, const char* name, Function& function) {
-    void* const address = dlsym(library, name);
-    function = reinterpret_cast<Function>(address);
-    return address != nullptr;
-}
+using kernel::Resolve;
 
 std::optional<CurlFunctions> Load() {
     // RTLD_LOCAL keeps curl's symbols and those of the libraries it brings
