@@ -1,7 +1,9 @@
 #include "platform/kernel/codepage.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,78 @@ TEST(CodePageTest, EveryGbkPairRoundTrips) {
         }
     }
     EXPECT_GT(pairs, 21000);  // GBK's two-byte characters
+}
+
+// One direction of the C library's converter.
+class Iconv {
+  public:
+    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Iconv() {
+        if (ok()) {
+            iconv_close(cd_);
+        }
+    }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    // All of `in` converted, or nothing when the converter refuses any of it.
+    std::optional<std::string> operator()(std::string_view in) {
+        char out[16];
+        char* inPtr = const_cast<char*>(in.data());
+        char* outPtr = out;
+        size_t inLeft = in.size();
+        size_t outLeft = sizeof out;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) ||
+            inLeft != 0) {
+            return std::nullopt;
+        }
+        return std::string(out, outPtr);
+    }
+
+  private:
+    iconv_t cd_;
+};
+
+// The GBK tables are the system's "CP936": every byte and pair decodes, and
+// every BMP character encodes, exactly as a direct call to the converter.
+TEST(CodePageTest, EveryCodeConvertsAsTheCLibrarysConverter) {
+    Iconv decode("UTF-16LE", "CP936");
+    Iconv encode("CP936", "UTF-16LE");
+    ASSERT_TRUE(decode.ok() && encode.ok());
+
+    std::vector<std::string> codes;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        codes.push_back({static_cast<char>(b)});
+    }
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail != 0x7F) {  // never a trail byte: tested with the bad input
+                codes.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+            }
+        }
+    }
+    for (const std::string& gbk : codes) {
+        // One UTF-16 unit, or "?" for bytes the converter does not take.
+        const std::optional<std::string> le = decode(gbk);
+        std::u16string expected = u"?";
+        if (le && le->size() == 2) {
+            expected[0] = static_cast<char16_t>(static_cast<unsigned char>((*le)[0]) |
+                                                static_cast<unsigned char>((*le)[1]) << 8);
+        }
+        ASSERT_EQ(codepage::GbkToUtf16(gbk), expected) << testing::PrintToString(gbk);
+    }
+
+    for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF) {
+            continue;  // lone surrogates: tested with the default character
+        }
+        const char le[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+        const std::optional<std::string> gbk = encode(std::string_view(le, 2));
+        ASSERT_EQ(codepage::Utf16ToGbk(std::u16string(1, static_cast<char16_t>(u))),
+                  gbk.value_or("?"))
+            << std::hex << static_cast<unsigned>(u);
+    }
 }
 
 TEST(CodePageTest, Utf8DecodesWithSurrogatePairs) {
