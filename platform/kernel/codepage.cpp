@@ -1,17 +1,19 @@
 #include "platform/kernel/codepage.h"
 
-#include <iconv.h>
-
-#include <array>
+#include <cstdint>
 #include <cstring>
-#include <memory>
+
+// Generated at build time by tools/gbk_table/gbk_table_gen.
+#include "gbk_tables.h"
 
 // The conversions run on tables, not on iconv calls per text: the catalog and
 // multi-megabyte regular-expression subjects pass through here, and a table
 // step is far cheaper than iconv's error recovery one byte at a time. The
-// GBK tables are taken from the C library's own "CP936" converter once, at
-// first use, so the mapping is exactly the system's (it is one-to-one: every
-// two-byte pair it decodes encodes back to the same pair).
+// GBK tables are written at build time from the C library's own "CP936"
+// converter (tools/gbk_table; the build fails without that converter), so the
+// mapping is exactly the system's (it is one-to-one: every two-byte pair it
+// decodes encodes back to the same pair). Here they are read-only data:
+// nothing is built and iconv is not called at run time.
 //
 // Every decoder turns its input into code points and hands them to an
 // encoder; bad input reaches the encoder as kInvalid, which each target
@@ -23,12 +25,6 @@ constexpr char32_t kInvalid = 0xFFFFFFFF;
 
 // ---- GBK tables -------------------------------------------------------------
 
-struct GbkTables {
-    std::array<char16_t, 256> single{};         // bytes 0x80-0xFF that stand alone
-    std::array<char16_t, 65536> pair{};         // lead << 8 | trail -> UTF-16, 0 = none
-    std::array<std::uint16_t, 65536> encode{};  // UTF-16 -> byte or pair, 0 = none
-};
-
 bool IsGbkLead(unsigned char b) {
     return b >= 0x81 && b <= 0xFE;
 }
@@ -36,58 +32,22 @@ bool IsGbkTrail(unsigned char b) {
     return b >= 0x40 && b <= 0xFE && b != 0x7F;
 }
 
-// Converts one short byte sequence to a single UTF-16 unit, or 0.
-char16_t DecodeWithIconv(iconv_t cd, const char* bytes, size_t length) {
-    char16_t unit[2] = {};
-    char* in = const_cast<char*>(bytes);
-    char* out = reinterpret_cast<char*>(unit);
-    size_t inLeft = length;
-    size_t outLeft = sizeof unit;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
-        outLeft != sizeof unit - sizeof(char16_t)) {
+// The character of a byte 0x80-0xFF that stands alone, 0 for none.
+char16_t GbkSingle(unsigned char b) {
+    return gbk_tables::kSingle[b - 0x80];
+}
+
+// The character of a lead and a trail byte, 0 for none.
+char16_t GbkPair(unsigned char lead, unsigned char trail) {
+    return gbk_tables::kPair[lead - gbk_tables::kFirstLead][trail - gbk_tables::kFirstTrail];
+}
+
+// The byte or pair (lead << 8 | trail) of a character, 0 when GBK lacks it.
+std::uint16_t GbkCode(char32_t cp) {
+    if (cp >= 0x10000) {
         return 0;
     }
-    return unit[0];
-}
-
-// Without the C library's converter modules the tables stay empty and every
-// non-ASCII character converts to the default character.
-std::unique_ptr<GbkTables> BuildGbkTables() {
-    auto tables = std::make_unique<GbkTables>();
-    iconv_t cd = iconv_open("UTF-16LE", "CP936");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return tables;
-    }
-    for (int b = 0x80; b <= 0xFF; ++b) {
-        const char byte = static_cast<char>(b);
-        const char16_t unit = DecodeWithIconv(cd, &byte, 1);
-        if (unit != 0) {
-            tables->single[b] = unit;
-            tables->encode[unit] = static_cast<std::uint16_t>(b);
-        }
-    }
-    for (int lead = 0x81; lead <= 0xFE; ++lead) {
-        for (int trail = 0x40; trail <= 0xFE; ++trail) {
-            const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            const char16_t unit = DecodeWithIconv(cd, bytes, 2);
-            if (unit == 0) {
-                continue;
-            }
-            const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
-            tables->pair[code] = unit;
-            if (tables->encode[unit] == 0) {
-                tables->encode[unit] = code;
-            }
-        }
-    }
-    iconv_close(cd);
-    return tables;
-}
-
-const GbkTables& Gbk() {
-    static const std::unique_ptr<GbkTables> tables = BuildGbkTables();
-    return *tables;
+    return gbk_tables::kEncode[gbk_tables::kEncodeBlock[cp >> 8]][cp & 0xFF];
 }
 
 // ---- Output units -----------------------------------------------------------
@@ -180,13 +140,12 @@ template <typename Out>
 class GbkEncoder {
   public:
     // `defaultChar`: one or two bytes written for a character GBK lacks.
-    GbkEncoder(Out& out, std::string_view defaultChar)
-        : out_(out), tables_(Gbk()), default_(defaultChar) {}
+    GbkEncoder(Out& out, std::string_view defaultChar) : out_(out), default_(defaultChar) {}
     bool Put(char32_t cp) {
         if (cp < 0x80) {
             return out_.Put(static_cast<char>(cp));
         }
-        const std::uint16_t code = cp < 0x10000 ? tables_.encode[cp] : 0;
+        const std::uint16_t code = GbkCode(cp);
         if (code == 0) {
             usedDefault_ = true;
             for (char c : default_) {
@@ -205,7 +164,6 @@ class GbkEncoder {
 
   private:
     Out& out_;
-    const GbkTables& tables_;
     std::string_view default_;
     bool usedDefault_ = false;
 };
@@ -217,7 +175,6 @@ class GbkEncoder {
 // bad alone, so the next byte (often ASCII) is kept.
 template <typename Encoder>
 bool DecodeGbk(std::string_view in, Encoder& enc) {
-    const GbkTables& tables = Gbk();
     const auto* p = reinterpret_cast<const unsigned char*>(in.data());
     const size_t n = in.size();
     size_t i = 0;
@@ -230,10 +187,10 @@ bool DecodeGbk(std::string_view in, Encoder& enc) {
             ++i;
             continue;
         }
-        char32_t cp = tables.single[b];
+        char32_t cp = GbkSingle(b);
         size_t step = 1;
         if (cp == 0 && IsGbkLead(b) && i + 1 < n && IsGbkTrail(p[i + 1])) {
-            cp = tables.pair[b << 8 | p[i + 1]];
+            cp = GbkPair(b, p[i + 1]);
             step = 2;
         }
         if (!enc.Put(cp != 0 ? cp : kInvalid)) {
