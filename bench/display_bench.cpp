@@ -33,6 +33,10 @@ namespace {
 
 constexpr int kFrameCapMilliseconds = 10000;
 constexpr int kIdleMilliseconds = 500;
+// The pause after stopping a program: the kernel and the X server take it
+// apart for some milliseconds after it is killed, which slowed the start of
+// the program measured next.
+constexpr int kSettleMilliseconds = 200;
 
 double NowSeconds() {
     timespec now{};
@@ -114,6 +118,7 @@ Start Measure(const std::string& program) {
     }
     close(pipeFds[0]);
     xtest::StopProgram(pid);
+    usleep(kSettleMilliseconds * 1000);
     return result;
 }
 
@@ -273,6 +278,7 @@ Watched Watch(const std::string& program, const std::string& title, bool waitFor
         result.ok = true;
     }
     xtest::StopProgram(pid);
+    usleep(kSettleMilliseconds * 1000);
     return result;
 }
 
