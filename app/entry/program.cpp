@@ -10,6 +10,7 @@
 #include "platform/kernel/process.h"
 #include "platform/ui/form.h"
 #include "platform/ui/look.h"
+#include "platform/window/window.h"
 #include "playback/player_window.h"
 
 namespace app {
@@ -54,6 +55,13 @@ void Program::Start() {
     mainWindow_->Load();
 }
 
+void Program::ShowFirstFrame() {
+    win::UpdateWindow(mainWindow_->Hwnd());
+    if (display::Driver* driver = display::Current()) {
+        driver->Present();
+    }
+}
+
 int Program::Run() {
     win::MSG message{};
     while (win::GetMessageA(&message, nullptr, 0, 0) > 0) {
@@ -88,6 +96,10 @@ int RunProgram() {
         return 1;
     }
     display::Install(std::move(screen));
+    // The start-up worker's list fill is queued for the window thread by
+    // now, and its first exchange then opens libcurl beside it; shown
+    // after them, the first frame came 5-10 ms later.
+    program.ShowFirstFrame();
     return program.Run();
 }
 

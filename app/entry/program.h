@@ -34,6 +34,10 @@ class Program {
     // Creates the main window (its creation runs the start-up steps) and
     // shows it.
     void Start();
+    // Paints the main window at once and has the display show it, before
+    // the message loop turns to the work queued for the window thread
+    // meanwhile (the start-up worker's list fill waits there).
+    void ShowFirstFrame();
     // Runs the message loop until the program ends; the exit code.
     int Run();
     // Ends a run that cannot go on before its message loop: the main window
