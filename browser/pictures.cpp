@@ -55,10 +55,17 @@ PictureShelf::~PictureShelf() {
 
 void PictureShelf::DecodeAll() {
     for (Entry& entry : entries_) {
+        {
+            std::lock_guard hold(lock_);
+            if (entry.stage != Stage::Waiting) {
+                continue;  // taken before the thread came to it
+            }
+            entry.stage = Stage::Decoding;
+        }
         std::optional<ui::Picture> picture = ContentPicture(entry.name);
         std::lock_guard hold(lock_);
         entry.picture = std::move(picture);
-        entry.decoded = true;
+        entry.stage = Stage::Decoded;
         decoded_.notify_all();
     }
 }
@@ -66,15 +73,17 @@ void PictureShelf::DecodeAll() {
 std::optional<ui::Picture> PictureShelf::Take(std::string_view name) {
     auto entry = std::find_if(entries_.begin(), entries_.end(),
                               [&](const Entry& e) { return e.name == name; });
-    if (entry != entries_.end()) {
-        std::unique_lock hold(lock_);
-        decoded_.wait(hold, [&] { return entry->decoded; });
-        if (!entry->taken) {
-            entry->taken = true;
-            return std::exchange(entry->picture, std::nullopt);
-        }
+    if (entry == entries_.end()) {
+        return ContentPicture(name);
     }
-    return ContentPicture(name);
+    std::unique_lock hold(lock_);
+    decoded_.wait(hold, [&] { return entry->stage != Stage::Decoding; });
+    const Stage stage = std::exchange(entry->stage, Stage::Taken);
+    if (stage == Stage::Decoded) {
+        return std::exchange(entry->picture, std::nullopt);
+    }
+    hold.unlock();
+    return ContentPicture(name);  // not reached yet, or taken before
 }
 
 void PictureShelf::Show(ui::PictureBox& control, std::string_view name) {

@@ -41,8 +41,10 @@ void ShowPicture(ui::PictureBox& control, std::optional<ui::Picture> picture);
 
 // Pictures the start-up needs, decoded ahead on a thread of their own in
 // the order given, while the window thread goes through the steps that come
-// before them. Taking one waits until it is decoded; a name not on the shelf,
-// or one taken before, is decoded there and then.
+// before them. Taking one the thread is decoding waits for it; one it has
+// not reached yet is decoded by the taker at once (the thread then skips
+// it), so a taker never waits for the pictures queued before its own. A
+// name not on the shelf, or one taken before, is decoded there and then.
 class PictureShelf {
   public:
     explicit PictureShelf(std::vector<std::string> names);
@@ -54,11 +56,11 @@ class PictureShelf {
     void Show(ui::PictureBox& control, std::string_view name);
 
   private:
+    enum class Stage { Waiting, Decoding, Decoded, Taken };
     struct Entry {
         std::string name;
         std::optional<ui::Picture> picture;
-        bool decoded = false;
-        bool taken = false;
+        Stage stage = Stage::Waiting;
     };
     void DecodeAll();
 

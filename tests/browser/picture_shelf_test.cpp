@@ -39,4 +39,23 @@ TEST(PictureShelfTest, EveryTakeGivesTheDecodedPictureOrNone) {
     }
 }
 
+// The taker and the shelf's thread race for the same pictures: taken from
+// the end of the shelf while the thread works from its start, each picture
+// comes out whole once, decoded by whichever got to it first.
+TEST(PictureShelfTest, TakersAndTheThreadShareTheShelfWithoutLosingAPicture) {
+    std::vector<std::string> names;
+    for (int k = 1; k <= browser::kFilmCards; ++k) {
+        names.push_back(browser::PosterPicture(k));
+    }
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        browser::PictureShelf shelf(names);
+        for (auto name = names.rbegin(); name != names.rend(); ++name) {
+            std::optional<ui::Picture> picture = shelf.Take(*name);
+            ASSERT_TRUE(picture.has_value()) << *name;
+            ASSERT_EQ(picture->pixels.size(), std::size_t(162) * 230 * 4) << *name;
+        }
+    }
+}
+
 }  // namespace
